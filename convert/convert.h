@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace padloom {
+
+// Shows a text to the user and returns when the user has closed it.
+using InformUser = std::function<void(const std::string& text)>;
+
+// Converts the board listing at sourcePath into a PCB ASCII file at
+// destinationPath in one streaming pass. Ends with informUser("File has been
+// converted.") or, for a listing whose second line lacks "BEGIN",
+// informUser("Unkown format of file") with an empty destination. Any failure
+// (EInOutError, EConvertError, EOverflow, EInvalidOp) closes both files, the
+// destination keeping what was written, and goes on to the caller.
+void Convert(const std::string& sourcePath, const std::string& destinationPath,
+             const InformUser& informUser);
+
+}  // namespace padloom

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace padloom {
+
+// Whether the process has standard streams. The window program has none: there
+// an empty source path opens an invalid handle (the first read fails with 6) and
+// an empty destination path fails at Create with 105. The command-line tool has
+// them: an empty path then names standard input or output. Set once at start-up.
+void SetStandardStreamsAvailable(bool available);
+bool StandardStreamsAvailable();
+
+// Reads an existing text file line by line, through a 128-byte buffer.
+// Line ends are LF or CR LF; a CR not followed by LF is dropped wherever it
+// stands; Ctrl-Z (26) ends the text; every other byte passes unchanged.
+// Every operation raises EInOutError when one of its steps failed.
+class LineReader {
+public:
+    static constexpr std::size_t BufferSize = 128;
+
+    LineReader() = default;
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+    // Releases the file if the owner never closed it; raises nothing.
+    ~LineReader();
+
+    // Opens the file for reading, sharing it with readers only; standard input
+    // for an empty path (see SetStandardStreamsAvailable).
+    void Open(const std::string& path);
+    // True when the next byte is a Ctrl-Z or no byte is left. Consumes nothing.
+    bool AtEnd();
+    // The text up to the next line end, without it; an empty line at the end.
+    std::string ReadLine();
+    // The same, into a buffer the caller reuses (its capacity is kept).
+    void ReadLine(std::string& line);
+    // Closes the file; the unread rest is ignored.
+    void Close();
+
+private:
+    // implementation's choice
+};
+
+}  // namespace padloom

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace padloom {
+
+// Creates a text file (emptying an existing one) and appends to it through a
+// 128-byte buffer. Lines end with CR LF. On a character device every write
+// operation passes its output on at once. Every operation raises EInOutError
+// when one of its steps failed.
+class TextWriter {
+public:
+    static constexpr std::size_t BufferSize = 128;
+
+    TextWriter() = default;
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
+    // Releases the file if the owner never closed it; raises nothing.
+    ~TextWriter();
+
+    // Creates or empties the file and opens it for writing, excluding every
+    // other reader and writer; standard output for an empty path.
+    void Create(const std::string& path);
+    // Appends the bytes of the text.
+    void WriteText(std::string_view text);
+    // Appends the bytes of the text, then CR LF.
+    void WriteLine(std::string_view text = {});
+    // Passes on the buffered rest, then closes the file.
+    void Close();
+
+private:
+    // implementation's choice
+};
+
+}  // namespace padloom
