@@ -1,0 +1,18 @@
+# Sourced by the set-up scripts: installs the Debian packages that are missing.
+# Idempotent: nothing is fetched when everything is present.
+need_packages() {
+    local missing=()
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq
+        apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+}
+
+BUILD_PACKAGES=(build-essential cmake g++ qt6-base-dev libgtest-dev googletest libbenchmark-dev
+                fonts-liberation)
+TEST_PACKAGES=(xvfb xauth x11-utils xdotool clang-14 libclang-rt-14-dev librsvg2-bin)
