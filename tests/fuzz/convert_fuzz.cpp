@@ -1,0 +1,123 @@
+// The whole conversion on arbitrary bytes as a listing. It completes, rejects
+// the header, or ends with one of the failure classes; it never crashes, never
+// leaks, leaves no file descriptor open and leaves the x87 control word as it
+// found it. What it leaves in the destination fits the way it ended.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "convert/convert.h"
+#include "textio/decimalmark.h"
+#include "textio/extended.h"
+#include "textio/failures.h"
+
+namespace {
+
+std::string folder;
+
+int OpenDescriptors() {
+    DIR* dir = opendir("/proc/self/fd");
+    if (dir == nullptr)
+        std::abort();
+    int count = 0;
+    while (readdir(dir) != nullptr)
+        ++count;
+    closedir(dir);
+    return count;
+}
+
+std::uint16_t ControlWord() {
+    std::uint16_t word;
+    asm volatile("fnstcw %0" : "=m"(word));
+    return word;
+}
+
+std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
+        std::abort();
+    }
+}
+
+constexpr std::string_view kHeader = "PCB FILE 6 VERSION 1.10\r\n0 0 0 0 0 0 0 0 0 0\r\n";
+constexpr std::string_view kFooter = "ENDPCB\r\n";
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    padloom::EstablishArithmetic();
+    padloom::SetDecimalMark('.');
+    char pattern[] = "/tmp/padloom-fuzz-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+        std::abort();
+    folder = pattern;
+    std::atexit([] {
+        std::remove((folder + "/listing.txt").c_str());
+        std::remove((folder + "/board.pcb").c_str());
+        rmdir(folder.c_str());
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string source = folder + "/listing.txt";
+    const std::string destination = folder + "/board.pcb";
+    WriteFile(source, data, size);
+
+    const int descriptors = OpenDescriptors();
+    const std::uint16_t controlWord = ControlWord();
+    std::string told;
+    int informed = 0;
+    bool failed = false;
+    try {
+        padloom::Convert(source, destination, [&](const std::string& text) {
+            told = text;
+            ++informed;
+        });
+    } catch (const padloom::EConvertError&) {
+        failed = true;
+    } catch (const padloom::EMathError&) {  // EOverflow, EInvalidOp
+        failed = true;
+    }
+    // An EInOutError, or anything else, is a fault here: both files are ours.
+    if (OpenDescriptors() != descriptors)
+        std::abort();
+    if (ControlWord() != controlWord)
+        std::abort();
+
+    const std::string out = Contents(destination);
+    if (failed) {
+        if (informed != 0 || !StartsWith(out, kHeader))
+            std::abort();
+    } else if (told == "File has been converted.") {
+        if (informed != 1 || !StartsWith(out, kHeader) || !EndsWith(out, kFooter))
+            std::abort();
+    } else if (told == "Unkown format of file") {
+        if (informed != 1 || !out.empty())
+            std::abort();
+    } else {
+        std::abort();
+    }
+    return 0;
+}
