@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,7 @@ bool StandardStreamsAvailable();
 // stands; Ctrl-Z (26) ends the text; every other byte passes unchanged.
 // Every operation raises EInOutError when one of its steps failed.
 class LineReader {
-public:
+  public:
     static constexpr std::size_t BufferSize = 128;
 
     LineReader() = default;
@@ -38,8 +39,17 @@ public:
     // Closes the file; the unread rest is ignored.
     void Close();
 
-private:
-    // implementation's choice
+  private:
+    // Fills the buffer with the next block; false when nothing more could be read.
+    bool Refill();
+    void RequireOpen() const;
+
+    int descriptor_ = -1;  // -1 while open: the missing standard input
+    bool open_ = false;
+    bool ownsDescriptor_ = false;
+    std::size_t position_ = 0;
+    std::size_t count_ = 0;
+    char buffer_[BufferSize];
 };
 
 }  // namespace padloom

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,7 +11,7 @@ namespace padloom {
 // operation passes its output on at once. Every operation raises EInOutError
 // when one of its steps failed.
 class TextWriter {
-public:
+  public:
     static constexpr std::size_t BufferSize = 128;
 
     TextWriter() = default;
@@ -29,8 +30,21 @@ public:
     // Passes on the buffered rest, then closes the file.
     void Close();
 
-private:
-    // implementation's choice
+  private:
+    void RequireOpen() const;
+    // Appends to the buffer, passing on each full one; stops at the first
+    // failure and gives its code (0 when none).
+    int Append(const char* data, std::size_t size);
+    // Writes the buffered bytes and empties the buffer, whether or not they
+    // could be written; gives the failure's code or 0.
+    int PassOn();
+
+    int descriptor_ = -1;
+    bool open_ = false;
+    bool ownsDescriptor_ = false;
+    bool passOnAtOnce_ = false;
+    std::size_t count_ = 0;
+    char buffer_[BufferSize];
 };
 
 }  // namespace padloom

@@ -1,0 +1,150 @@
+#include "textio/linereader.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+#include "textio/failures.h"
+#include "textio/fileopen.h"
+
+namespace padloom {
+
+namespace {
+
+constexpr char LF = '\n';
+constexpr char CR = '\r';
+constexpr char CtrlZ = 26;
+
+// The bytes at which a run of line bytes stops.
+constexpr std::array<bool, 256> StopBytes = [] {
+    std::array<bool, 256> stops{};
+    stops[static_cast<unsigned char>(LF)] = true;
+    stops[static_cast<unsigned char>(CR)] = true;
+    stops[static_cast<unsigned char>(CtrlZ)] = true;
+    return stops;
+}();
+
+const char* FindStop(const char* from, const char* end) {
+    while (from != end && !StopBytes[static_cast<unsigned char>(*from)]) {
+        ++from;
+    }
+    return from;
+}
+
+}  // namespace
+
+LineReader::~LineReader() {
+    if (open_ && ownsDescriptor_) {
+        CloseFile(descriptor_);
+    }
+}
+
+void LineReader::Open(const std::string& path) {
+    if (open_) {
+        Close();
+    }
+    if (path.empty()) {
+        descriptor_ = StandardStreamsAvailable() ? STDIN_FILENO : -1;
+        ownsDescriptor_ = false;
+    } else {
+        descriptor_ = OpenForReading(path);
+        ownsDescriptor_ = true;
+    }
+    open_ = true;
+    position_ = 0;
+    count_ = 0;
+}
+
+void LineReader::RequireOpen() const {
+    if (!open_) {
+        throw EInOutError(104);
+    }
+}
+
+bool LineReader::Refill() {
+    position_ = 0;
+    count_ = 0;
+    if (descriptor_ < 0) {
+        throw EInOutError(6);
+    }
+    ssize_t got;
+    do {
+        got = ::read(descriptor_, buffer_, BufferSize);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        // A writer that went away ends the input like the end of a file.
+        if (errno == EPIPE) {
+            return false;
+        }
+        throw EInOutError(TransferFailureCode(errno));
+    }
+    count_ = static_cast<std::size_t>(got);
+    return count_ != 0;
+}
+
+bool LineReader::AtEnd() {
+    RequireOpen();
+    if (position_ == count_ && !Refill()) {
+        return true;
+    }
+    return buffer_[position_] == CtrlZ;
+}
+
+std::string LineReader::ReadLine() {
+    std::string line;
+    ReadLine(line);
+    return line;
+}
+
+void LineReader::ReadLine(std::string& line) {
+    RequireOpen();
+    line.clear();
+    for (;;) {
+        if (position_ == count_ && !Refill()) {
+            return;
+        }
+        const char* run = buffer_ + position_;
+        const char* stop = FindStop(run, buffer_ + count_);
+        line.append(run, stop);
+        position_ = static_cast<std::size_t>(stop - buffer_);
+        if (position_ == count_) {
+            continue;
+        }
+        if (*stop == CtrlZ) {
+            return;  // never passed: the text ends here for good
+        }
+        ++position_;
+        if (*stop == LF) {
+            return;
+        }
+        // A CR ends the line only with an LF right after it, which may be the
+        // first byte of the next block; otherwise it is dropped.
+        if (position_ == count_ && !Refill()) {
+            return;
+        }
+        if (buffer_[position_] == LF) {
+            ++position_;
+            return;
+        }
+    }
+}
+
+void LineReader::Close() {
+    if (!open_) {
+        throw EInOutError(103);
+    }
+    open_ = false;
+    position_ = 0;
+    count_ = 0;
+    if (ownsDescriptor_) {
+        ownsDescriptor_ = false;
+        if (const int code = CloseFile(descriptor_); code != 0) {
+            descriptor_ = -1;
+            throw EInOutError(code);
+        }
+    }
+    descriptor_ = -1;
+}
+
+}  // namespace padloom
