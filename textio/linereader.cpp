@@ -118,15 +118,8 @@ void LineReader::ReadLine(std::string& line) {
         if (*stop == LF) {
             return;
         }
-        // A CR ends the line only with an LF right after it, which may be the
-        // first byte of the next block; otherwise it is dropped.
-        if (position_ == count_ && !Refill()) {
-            return;
-        }
-        if (buffer_[position_] == LF) {
-            ++position_;
-            return;
-        }
+        // Every CR is dropped: before an LF the LF ends the line by itself, so a
+        // CR LF split across two blocks needs no look-ahead.
     }
 }
 
