@@ -23,6 +23,7 @@ struct FailureCase {
     std::string relativePath;  // inside the test's folder, which holds "file" and "folder"
     int code;
     const char* message;
+    friend void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const FailureCase OpenFailures[] = {
@@ -44,7 +45,7 @@ const FailureCase CreateFailures[] = {
 };
 
 class OpenFailing : public FileTest, public ::testing::WithParamInterface<FailureCase> {
-protected:
+  protected:
     void SetUp() override {
         FileTest::SetUp();
         MakeFile("file", "content\r\n");
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpenFailing, ::testing::ValuesIn(OpenFailures), 
 INSTANTIATE_TEST_SUITE_P(Cases, CreateFailing, ::testing::ValuesIn(CreateFailures), CaseName);
 
 class Sharing : public FileTest {
-protected:
+  protected:
     void SetUp() override {
         FileTest::SetUp();
         path_ = MakeFile("listing.txt", "first\r\nsecond\r\n");

@@ -19,7 +19,7 @@ namespace padloom::testing {
 
 // A fresh folder per test, removed with everything in it afterwards.
 class FileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SetStandardStreamsAvailable(false);
         std::string pattern = (std::filesystem::temp_directory_path() / "padloom-XXXXXX").string();
@@ -82,13 +82,13 @@ inline int RunInChild(const std::function<int()>& body) {
 }  // namespace padloom::testing
 
 // Expects the statement to raise EInOutError with this code and its message.
-#define EXPECT_IN_OUT_ERROR(statement, code, message)                \
-    do {                                                             \
-        try {                                                        \
-            statement;                                               \
-            ADD_FAILURE() << #statement " raised nothing";           \
-        } catch (const ::padloom::EInOutError& failure) {            \
-            EXPECT_EQ(failure.Code(), code) << #statement;           \
-            EXPECT_EQ(failure.Message(), message) << #statement;     \
-        }                                                            \
+#define EXPECT_IN_OUT_ERROR(statement, code, message)            \
+    do {                                                         \
+        try {                                                    \
+            statement;                                           \
+            ADD_FAILURE() << #statement " raised nothing";       \
+        } catch (const ::padloom::EInOutError& failure) {        \
+            EXPECT_EQ(failure.Code(), code) << #statement;       \
+            EXPECT_EQ(failure.Message(), message) << #statement; \
+        }                                                        \
     } while (false)

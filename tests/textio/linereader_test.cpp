@@ -15,6 +15,7 @@ struct LineCase {
     const char* name;
     std::string content;
     std::vector<std::string> lines;
+    friend void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const std::string Block(LineReader::BufferSize - 1, 'a');  // one byte short of a block
@@ -42,13 +43,9 @@ const LineCase LineCases[] = {
     {"LoneCrAfterLastLineEnd", "A\n\r", {"A", ""}},
     {"LfThenEmptyCrLfLine", "A\n\r\nB", {"A", "", "B"}},
     {"EmptyLines", "\r\n\n\r\n", {"", "", ""}},
-    {"CtrlZAfterLine", "A\r\n\x1a"
-                       "B\r\n",
-     {"A"}},
-    {"CtrlZInsideLine", "A\x1a"
-                        "B\r\nC\r\n",
-     {"A"}},
-    {"CtrlZAlone", "\x1a", {}},
+    {"CtrlZAfterLine", "A\r\n\032B\r\n", {"A"}},
+    {"CtrlZInsideLine", "A\032B\r\nC\r\n", {"A"}},
+    {"CtrlZAlone", "\032", {}},
     {"CrBeforeCtrlZ", "A\r\x1a", {"A"}},
     {"NulAndHighBytes", "\0x\xff\x80\r\n\xe4\0"s, {"\0x\xff\x80"s, "\xe4\0"s}},
     {"ByteOrderMarkBelongsToLine", "\xef\xbb\xbfX\r\n", {"\xef\xbb\xbfX"}},
@@ -56,9 +53,7 @@ const LineCase LineCases[] = {
     {"LoneCrEndsBlock", Block + "\rB\r\n", {Block + "B"}},
     {"CrEndsBlockAndFile", Block + "\r", {Block}},
     {"CrLfEndsBlock", Block.substr(1) + "\r\nB", {Block.substr(1), "B"}},
-    {"CtrlZStartsBlock", Block + "a\x1a"
-                                 "B",
-     {Block + "a"}},
+    {"CtrlZStartsBlock", Block + "a\032B", {Block + "a"}},
     {"CrEndsBlockCtrlZNext", Block + "\r\x1a", {Block}},
     {"LongLine", EveryPlainByte(1000) + "\r\nB", {EveryPlainByte(1000), "B"}},
     {"VeryLongLastLine", EveryPlainByte(100000), {EveryPlainByte(100000)}},

@@ -43,7 +43,7 @@ TEST_F(WithoutStandardStreams, EmptyDestinationIsRefused) {
 }
 
 class WithStandardStreams : public FileTest {
-protected:
+  protected:
     // Runs body in a child whose descriptor target is replaced by the given one.
     static int RunWith(int target, int replacement, const std::function<int()>& body) {
         return RunInChild([&] {
@@ -58,7 +58,7 @@ protected:
 };
 
 TEST_F(WithStandardStreams, EmptySourceReadsStandardInputAndLeavesItOpen) {
-    const int input = ::open(MakeFile("listing.txt", "A\r\nB\x1a").c_str(), O_RDONLY);
+    const int input = ::open(MakeFile("listing.txt", "A\r\nB\032C").c_str(), O_RDONLY);
     ASSERT_GE(input, 0);
     const int status = RunWith(STDIN_FILENO, input, [] {
         LineReader reader;

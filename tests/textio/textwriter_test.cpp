@@ -18,7 +18,7 @@ using testing::FileTest;
 using testing::RunInChild;
 
 class TextWriterTest : public FileTest {
-protected:
+  protected:
     static long long SizeOf(const std::string& path) {
         struct stat status;
         return ::stat(path.c_str(), &status) == 0 ? status.st_size : -1;
