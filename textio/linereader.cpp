@@ -106,7 +106,7 @@ void LineReader::ReadLine(std::string& line) {
         }
         const char* run = buffer_ + position_;
         const char* stop = FindStop(run, buffer_ + count_);
-        line.append(run, stop);
+        line.append(run, static_cast<std::size_t>(stop - run));
         position_ = static_cast<std::size_t>(stop - buffer_);
         if (position_ == count_) {
             continue;
