@@ -18,7 +18,7 @@ bool StandardStreamsAvailable();
 // stands; Ctrl-Z (26) ends the text; every other byte passes unchanged.
 // Every operation raises EInOutError when one of its steps failed.
 class LineReader {
-  public:
+public:
     static constexpr std::size_t BufferSize = 128;
 
     LineReader() = default;
@@ -39,7 +39,7 @@ class LineReader {
     // Closes the file; the unread rest is ignored.
     void Close();
 
-  private:
+private:
     // Fills the buffer with the next block; false when nothing more could be read.
     bool Refill();
     void RequireOpen() const;

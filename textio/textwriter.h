@@ -11,7 +11,7 @@ namespace padloom {
 // operation passes its output on at once. Every operation raises EInOutError
 // when one of its steps failed.
 class TextWriter {
-  public:
+public:
     static constexpr std::size_t BufferSize = 128;
 
     TextWriter() = default;
@@ -30,7 +30,7 @@ class TextWriter {
     // Passes on the buffered rest, then closes the file.
     void Close();
 
-  private:
+private:
     void RequireOpen() const;
     // Appends to the buffer, passing on each full one; stops at the first
     // failure and gives its code (0 when none).
