@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
+#include <cstring>
 
 #include "textio/failures.h"
 #include "textio/fileopen.h"
@@ -16,20 +16,16 @@ constexpr char LF = '\n';
 constexpr char CR = '\r';
 constexpr char CtrlZ = 26;
 
-// The bytes at which a run of line bytes stops.
-constexpr std::array<bool, 256> StopBytes = [] {
-    std::array<bool, 256> stops{};
-    stops[static_cast<unsigned char>(LF)] = true;
-    stops[static_cast<unsigned char>(CR)] = true;
-    stops[static_cast<unsigned char>(CtrlZ)] = true;
-    return stops;
-}();
-
+// The first LF, CR or Ctrl-Z in [from, end), or end. memchr over a whole block
+// beats a byte loop, and the run before the stop is appended in one piece.
 const char* FindStop(const char* from, const char* end) {
-    while (from != end && !StopBytes[static_cast<unsigned char>(*from)]) {
-        ++from;
+    const char* stop = end;
+    for (const char byte : {LF, CR, CtrlZ}) {
+        if (const void* found = std::memchr(from, byte, static_cast<std::size_t>(stop - from))) {
+            stop = static_cast<const char*>(found);
+        }
     }
-    return from;
+    return stop;
 }
 
 }  // namespace
