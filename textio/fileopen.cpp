@@ -59,6 +59,8 @@ int Lock(int descriptor, int operation) {
 
 // Everything between opening an existing or new file for writing and handing it
 // out. The file is cut to zero only after every check has passed.
+// Only regular files are locked: two programs writing /dev/null or a terminal
+// at once must not fail with a sharing conflict.
 int PrepareForWriting(WritableFile& file, bool created, const std::string& path) {
     struct stat status;
     if (::fstat(file.descriptor, &status) != 0) {

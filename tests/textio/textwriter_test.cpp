@@ -78,12 +78,16 @@ TEST_F(TextWriterTest, UseAfterCloseFails) {
     EXPECT_EQ(Content(PathOf("board.pcb")), "x\r\n");
 }
 
-TEST_F(TextWriterTest, NullDeviceTakesEverything) {
+TEST_F(TextWriterTest, NullDeviceTakesEverythingFromTwoWritersAtOnce) {
     TextWriter writer;
+    TextWriter other;
     writer.Create("/dev/null");
+    other.Create("/dev/null");
     writer.WriteLine(std::string(1000, 'x'));
     writer.WriteText("y");
+    other.WriteLine("z");
     writer.Close();
+    other.Close();
 }
 
 // A character device passes output on at the end of each write operation, so
