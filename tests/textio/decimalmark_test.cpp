@@ -11,6 +11,12 @@
 
 #include "textio/numbers.h"
 
+// glibc's newlocale keeps the LOCPATH list it builds for every call, which only
+// tests set: not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:__argz_add_sep\n";
+}
+
 namespace padloom {
 namespace {
 
