@@ -49,6 +49,23 @@ TEST(ArithmeticTest, EstablishesSixtyFourBitPrecisionRoundingToNearest) {
     EXPECT_NE(skewed, third);
 }
 
+TEST(ArithmeticTest, TheNumberRulesLeaveTheControlWordAsTheyFoundIt) {
+    EstablishArithmetic();
+    const std::uint16_t established = ControlWord();
+    // Every path that could switch the rounding for a moment: library conversions,
+    // truncation, the conversions to integers.
+    FormatReal(0.1);
+    FormatReal(1e100L);
+    FormatReal(123456.0);
+    ParseReal("1e500");
+    ParseReal("12.5");
+    TruncateToWhole(-2.5);
+    TruncateToWhole(-2.5L);
+    RoundToWhole(2.5L);
+    StoreAsDouble(1e300L);
+    EXPECT_EQ(established, ControlWord());
+}
+
 TEST(ArithmeticTest, LengthDivisorIsTheExtendedRealNearest254Tenths) {
     unsigned char bytes[10];
     std::memcpy(bytes, &LengthDivisor, sizeof bytes);
