@@ -36,14 +36,14 @@ namespace {
 
 // Reports the allocations per call made while the benchmark ran.
 class AllocationCount {
-  public:
+public:
     explicit AllocationCount(benchmark::State& state) : state_(state), start_(allocations) {}
     ~AllocationCount() {
         state_.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations - start_),
                                                        benchmark::Counter::kAvgIterations);
     }
 
-  private:
+private:
     benchmark::State& state_;
     long start_;
 };

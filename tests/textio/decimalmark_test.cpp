@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 // one whose decimal separator is ",", and one whose separator is the two-byte
 // UTF-8 text of U+066B.
 class RegionalDecimalMarkTest : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         char pattern[] = "/tmp/padloom-locales-XXXXXX";
         if (mkdtemp(pattern) == nullptr) {
@@ -72,7 +72,7 @@ class RegionalDecimalMarkTest : public ::testing::Test {
 
     static constexpr const char* Variables[] = {"LOCPATH", "LC_ALL", "LC_NUMERIC", "LANG"};
 
-  private:
+private:
     static bool Compile(const std::string& name, const std::string& separator) {
         const fs::path source = *folder_ / (name + ".src");
         std::ofstream(source) << "LC_CTYPE\ncopy \"POSIX\"\nEND LC_CTYPE\n"

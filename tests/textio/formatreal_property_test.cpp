@@ -18,7 +18,7 @@ namespace {
 
 // A nonnegative integer in base 10^9, least significant limb first.
 class BigDecimal {
-  public:
+public:
     explicit BigDecimal(std::uint64_t value) {
         do {
             limbs_.push_back(static_cast<std::uint32_t>(value % Base));
@@ -58,7 +58,7 @@ class BigDecimal {
         return text;
     }
 
-  private:
+private:
     static constexpr std::uint64_t Base = 1000000000;
     std::vector<std::uint32_t> limbs_;
 };
@@ -148,7 +148,7 @@ double DoubleFromBits(std::uint64_t bits) {
 }
 
 class Comparison {
-  public:
+public:
     void Check(Extended value) {
         ++checked_;
         const std::string expected = Reference(value, DecimalMark());
@@ -161,7 +161,7 @@ class Comparison {
     int Checked() const { return checked_; }
     std::string Report() const { return report_.str(); }
 
-  private:
+private:
     int checked_ = 0;
     int failures_ = 0;
     std::ostringstream report_;

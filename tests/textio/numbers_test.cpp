@@ -14,11 +14,11 @@ namespace {
 
 // Sets a decimal mark for one test and puts the previous one back.
 class MarkScope {
-  public:
+public:
     explicit MarkScope(char mark) : previous_(DecimalMark()) { SetDecimalMark(mark); }
     ~MarkScope() { SetDecimalMark(previous_); }
 
-  private:
+private:
     char previous_;
 };
 

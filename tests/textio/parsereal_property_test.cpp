@@ -29,7 +29,7 @@ Extended LibraryValue(const std::string& text) {
 }
 
 class Mismatches {
-  public:
+public:
     void Check(const std::string& text, Extended expected) {
         const Extended actual = ParseReal(text);
         if (!SameBits(expected, actual) && count_++ < 10) {
@@ -40,7 +40,7 @@ class Mismatches {
     int Count() const { return count_; }
     std::string Report() const { return report_.str(); }
 
-  private:
+private:
     int count_ = 0;
     std::ostringstream report_;
 };

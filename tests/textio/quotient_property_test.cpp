@@ -24,7 +24,7 @@ std::int64_t FloorDivide(std::int64_t a, std::int64_t b) {
 
 // Collects the first few mismatches instead of asserting millions of times.
 class Mismatches {
-  public:
+public:
     void Add(const std::string& what) {
         if (count_++ < 10) {
             report_ << what << '\n';
@@ -33,7 +33,7 @@ class Mismatches {
     int Count() const { return count_; }
     std::string Report() const { return report_.str(); }
 
-  private:
+private:
     int count_ = 0;
     std::ostringstream report_;
 };
