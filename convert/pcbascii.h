@@ -18,7 +18,7 @@ enum class RecordKind : char { Track = 'T', Arc = 'A', String = 'S', Pad = 'P' }
 // Numbers are formatted into one reused scratch string: no allocation per
 // value once the scratch has grown.
 class PcbAsciiWriter {
-  public:
+public:
     explicit PcbAsciiWriter(TextWriter& destination) : destination_(destination) {}
 
     // "PCB FILE 6 VERSION 1.10" and the line of ten zeros.
@@ -45,7 +45,7 @@ class PcbAsciiWriter {
     // Ends the values line under way.
     void EndLine();
 
-  private:
+private:
     TextWriter& destination_;
     std::string scratch_;
 };

@@ -146,7 +146,7 @@ TEST(ConvertFailure, EmptyPathsWithoutStandardStreams) {
 // Lets no file grow beyond `bytes` for as long as it lives, so that passing
 // the buffered rest on at Close fails.
 class FileSizeLimit {
-  public:
+public:
     explicit FileSizeLimit(rlim_t bytes) {
         previousHandler_ = signal(SIGXFSZ, SIG_IGN);
         getrlimit(RLIMIT_FSIZE, &previous_);
@@ -159,7 +159,7 @@ class FileSizeLimit {
         signal(SIGXFSZ, previousHandler_);
     }
 
-  private:
+private:
     rlimit previous_{};
     sighandler_t previousHandler_;
 };

@@ -6,13 +6,13 @@ namespace padloom::testing {
 
 // Sets the decimal mark for one test and puts the previous one back.
 class DecimalMarkScope {
-  public:
+public:
     explicit DecimalMarkScope(char mark) : previous_(DecimalMark()) { SetDecimalMark(mark); }
     ~DecimalMarkScope() { SetDecimalMark(previous_); }
     DecimalMarkScope(const DecimalMarkScope&) = delete;
     DecimalMarkScope& operator=(const DecimalMarkScope&) = delete;
 
-  private:
+private:
     char previous_;
 };
 

@@ -17,7 +17,7 @@ namespace padloom::testing {
 
 // A fresh folder per test, removed with everything in it afterwards.
 class TempFolder {
-  public:
+public:
     TempFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "padloom-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
@@ -34,7 +34,7 @@ class TempFolder {
 
     std::string File(std::string_view name) const { return (path_ / name).string(); }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 
@@ -63,7 +63,7 @@ inline std::string Record(std::initializer_list<std::string_view> fields,
 
 // A PCB ASCII writer on a file of its own; Bytes() closes it and gives what it holds.
 class RuleOutput {
-  public:
+public:
     RuleOutput() : path_(folder_.File("out.pcb")) { writer_.Create(path_); }
     PcbAsciiWriter& Out() { return out_; }
     std::string Bytes() {
@@ -71,7 +71,7 @@ class RuleOutput {
         return ReadBytes(path_);
     }
 
-  private:
+private:
     TempFolder folder_;
     std::string path_;
     TextWriter writer_;

@@ -53,13 +53,13 @@ TEST(LineRule, MapsTheLayerOrPassesTheLineOver) {
         RuleOutput output;
         ConversionState state;
         const std::string text =
-            Record({"Linie", c.layer, "", "", "", "25", "51", "76", "102", "127"}, "rest");
+            Record({"Linie", c.layer, "", "", "", "26", "51", "77", "102", "127"}, "rest");
         std::string_view line = text;
         const bool converted = ApplyLineRule(line, state, output.Out());
         EXPECT_EQ(c.expected, output.Bytes()) << "layer " << c.layer;
         EXPECT_EQ(*c.expected != '\0', converted) << "layer " << c.layer;
         if (!converted) {
-            EXPECT_EQ(Record({"", "", "", "25", "51", "76", "102", "127"}, "rest"), line);
+            EXPECT_EQ(Record({"", "", "", "26", "51", "77", "102", "127"}, "rest"), line);
         }
     }
 }

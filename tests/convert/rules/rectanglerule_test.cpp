@@ -81,8 +81,8 @@ TEST(RectangleRule, AFailingFieldLeavesNothingOfTheRectangle) {
          "'' is not a valid integer value"},
         {Record({"Rechteck", "20", "", "", "", "254", "abc", "127", "254"}),
          "'abc' is not a valid floating point value"},
-        {Record({"Rechteck", "x20", "", "", "", "254", "508", "127", "254"}),
-         "'x20' is not a valid integer value"},
+        {Record({"Rechteck", "20.0", "", "", "", "254", "508", "127", "254"}),
+         "'20.0' is not a valid integer value"},
     };
     for (const Case& c : cases) {
         RuleOutput output;
