@@ -3,7 +3,7 @@
 # "-" for the standard streams, and a file converted onto itself left unchanged.
 set -u
 export LC_ALL=C  # the decimal point, whatever the caller's locale
-tool=$1
+tool=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -69,7 +69,8 @@ check "to stdout: status" 0 "$?"
 check "to stdout: message on stderr" "File has been converted." "$(cat stderr)"
 cmp -s good.pcb piped.pcb || check "to stdout: output" "$(cat good.pcb)" "$(cat piped.pcb)"
 
-cat good.txt | "$tool" - - | cat >piped.pcb 2>stderr
+cat good.txt | "$tool" - - 2>stderr | cat >piped.pcb
+check "pipe through: message on stderr" "File has been converted." "$(cat stderr)"
 cmp -s good.pcb piped.pcb || check "pipe through: output" "$(cat good.pcb)" "$(cat piped.pcb)"
 
 "$tool" unknown.txt - >piped.pcb 2>stderr
@@ -96,14 +97,20 @@ run --help
 check "--help: status" 0 "$status"
 check "--help: usage line" "Usage: padloom-convert SOURCE DEST" "$(head -n 1 stdout)"
 
-# The regional decimal separator, where the machine has a locale that uses a comma.
-comma=$(locale -a 2>/dev/null | grep -m 1 -E '^(de_DE|fr_FR|nl_NL)\.(utf8|UTF-8)$' || true)
-if [ -n "$comma" ]; then
+# The regional decimal separator: a locale whose separator is a comma,
+# compiled here (localedef warns over the categories left out, so only the
+# compiled result counts).
+printf 'LC_CTYPE\ncopy "POSIX"\nEND LC_CTYPE\nLC_NUMERIC\ndecimal_point "<U002C>"\nthousands_sep ""\ngrouping -1\nEND LC_NUMERIC\n' >comma.src
+mkdir locales
+localedef -c -i comma.src -f UTF-8 locales/xx_COMMA.UTF-8 >/dev/null 2>&1
+if [ -f locales/xx_COMMA.UTF-8/LC_NUMERIC ]; then
     printf 'listing\r\nBEGIN\r\nTorus\t16\t\t\t\t2540\t2540\t1270\t254\t\t45,5\t90\t\r\n' >arc.txt
-    LC_ALL=$comma "$tool" arc.txt - >arc.pcb 2>/dev/null
-    check "decimal comma ($comma)" "FA 0 0 100 100 50 45,5 90 10 1 0 0" "$(sed -n '3,4p' arc.pcb | tr -d '\r' | tr '\n' ' ' | sed 's/ $//')"
+    LOCPATH=$PWD/locales LC_ALL=xx_COMMA.UTF-8 "$tool" arc.txt - >arc.pcb 2>/dev/null
+    check "decimal comma" "$(printf 'FA\r\n0 0 100 100 50 45,5 90 10 1 0 0\r')" "$(sed -n '3,4p' arc.pcb)"
+    LOCPATH=$PWD/locales LC_ALL=xx_COMMA.UTF-8 "$tool" good.txt out.pcb >/dev/null 2>&1
+    check "decimal comma: integers are not affected" 0 "$?"
 else
-    echo "no locale with a decimal comma here: that case is left out"
+    echo "localedef could not compile a comma locale: that case is left out"
 fi
 
 exit $failed

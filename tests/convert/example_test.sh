@@ -2,7 +2,7 @@
 # The example board converts into the committed PCB ASCII file, byte for byte.
 set -eu
 export LC_ALL=C  # the committed file is written with the decimal point
-tool=$1
+tool=$(realpath "$1")
 examples=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
