@@ -104,6 +104,9 @@ printf 'LC_CTYPE\ncopy "POSIX"\nEND LC_CTYPE\nLC_NUMERIC\ndecimal_point "<U002C>
 mkdir locales
 localedef -c -i comma.src -f UTF-8 locales/xx_COMMA.UTF-8 >/dev/null 2>&1
 if [ -f locales/xx_COMMA.UTF-8/LC_NUMERIC ]; then
+    # glibc keeps the LOCPATH list it builds: no leak of ours in a sanitizer build
+    echo 'leak:__argz_add_sep' >lsan.supp
+    export LSAN_OPTIONS=suppressions=$PWD/lsan.supp
     printf 'listing\r\nBEGIN\r\nTorus\t16\t\t\t\t2540\t2540\t1270\t254\t\t45,5\t90\t\r\n' >arc.txt
     LOCPATH=$PWD/locales LC_ALL=xx_COMMA.UTF-8 "$tool" arc.txt - >arc.pcb 2>/dev/null
     check "decimal comma" "$(printf 'FA\r\n0 0 100 100 50 45,5 90 10 1 0 0\r')" "$(sed -n '3,4p' arc.pcb)"
