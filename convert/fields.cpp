@@ -10,9 +10,14 @@ void DropThroughSeparator(std::string_view& line, std::string_view separator) {
 }
 
 void TakeField(std::string_view& line, std::string_view separator, std::string_view& field) {
+    // One search serves both halves: DropThroughSeparator would find the same p.
     const auto p = line.find(separator);
-    field = p == std::string_view::npos ? std::string_view{} : line.substr(0, p);
-    DropThroughSeparator(line, separator);
+    if (p == std::string_view::npos) {
+        field = {};
+        return;
+    }
+    field = line.substr(0, p);
+    line.remove_prefix(p + separator.size());
 }
 
 void TakeFields(std::string_view& line, int count, std::string_view& field) {
