@@ -76,20 +76,22 @@ Integer ParseInteger(std::string_view text) {
     if (pos == text.size()) {
         RejectInteger(whole);
     }
-    const std::uint32_t limit = negative ? 2147483648u : 2147483647u;
-    std::uint32_t magnitude = 0;
+    const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
+    // Held in 64 bits, the value cannot wrap before it is compared with the
+    // limit after each digit: no division on the way.
+    std::uint64_t magnitude = 0;
     for (std::size_t i = pos; i < text.size(); ++i) {
         const char c = text[i];
         if (c < '0' || c > '9') {
             RejectInteger(whole);
         }
-        const std::uint32_t digit = static_cast<std::uint32_t>(c - '0');
-        if (magnitude > (limit - digit) / 10) {
+        magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
+        if (magnitude > limit) {
             RejectInteger(whole);
         }
-        magnitude = magnitude * 10 + digit;
     }
-    return static_cast<Integer>(negative ? 0u - magnitude : magnitude);
+    const auto bits = static_cast<std::uint32_t>(magnitude);
+    return static_cast<Integer>(negative ? 0u - bits : bits);
 }
 
 }  // namespace padloom
