@@ -126,17 +126,32 @@ Rounded18 RoundThroughLibrary(Extended magnitude) {
     return rounded;
 }
 
+// "00" to "99": two digits per division by 100 instead of one per division by 10.
+constexpr std::array<char, 200> DigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
 char* WriteDigits(char* out, std::uint64_t value) {
     char reversed[20];
-    int count = 0;
-    do {
-        reversed[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (count > 0) {
-        *out++ = reversed[--count];
+    char* const end = reversed + sizeof reversed;
+    char* first = end;
+    while (value >= 100) {
+        first -= 2;
+        std::memcpy(first, &DigitPairs[2 * (value % 100)], 2);
+        value /= 100;
     }
-    return out;
+    if (value >= 10) {
+        first -= 2;
+        std::memcpy(first, &DigitPairs[2 * value], 2);
+    } else {
+        *--first = static_cast<char>('0' + value);
+    }
+    return std::copy(first, end, out);
 }
 
 // Writes a nonzero finite value; returns the end of the text.
@@ -146,11 +161,14 @@ char* WriteReal(char* out, Extended value) {
         *out++ = '-';
         magnitude = -value;
     }
-    // Whole numbers below 10^15 are their own 15-digit rounding.
-    if (magnitude < static_cast<Extended>(Ten15)) {
-        const auto whole = static_cast<std::uint64_t>(magnitude);
-        if (static_cast<Extended>(whole) == magnitude) {
-            return WriteDigits(out, whole);
+    // Whole numbers below 10^15 are their own 15-digit rounding. The test runs
+    // on the double, exact whenever it equals the value: an SSE conversion to a
+    // whole needs no switch of the x87 rounding mode.
+    const double near = static_cast<double>(magnitude);
+    if (near < static_cast<double>(Ten15) && static_cast<Extended>(near) == magnitude) {
+        const auto whole = static_cast<std::int64_t>(near);
+        if (static_cast<double>(whole) == near) {
+            return WriteDigits(out, static_cast<std::uint64_t>(whole));
         }
     }
 
