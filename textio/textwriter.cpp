@@ -67,6 +67,12 @@ int TextWriter::PassOn() {
 }
 
 int TextWriter::Append(const char* data, std::size_t size) {
+    // Most pieces are a few bytes that leave the buffer short of full.
+    if (size < BufferSize - count_) {
+        std::memcpy(buffer_ + count_, data, size);
+        count_ += size;
+        return 0;
+    }
     while (size != 0) {
         const std::size_t take = std::min(size, BufferSize - count_);
         std::memcpy(buffer_ + count_, data, take);
