@@ -225,18 +225,22 @@ char* WriteReal(char* out, Extended value) {
 
 }  // namespace
 
-void AppendReal(std::string& out, Extended value) {
+char* FormatRealInto(char* out, Extended value) {
     if (value == 0) {
-        out += '0';  // either sign
-        return;
+        *out++ = '0';  // either sign
+        return out;
     }
     if (!std::isfinite(value)) {
         // Every overflow fails before a value is written; kept defined all the same.
-        out += std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF");
-        return;
+        const std::string_view text = std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF");
+        return std::copy(text.begin(), text.end(), out);
     }
-    char text[48];
-    out.append(text, WriteReal(text, value));
+    return WriteReal(out, value);
+}
+
+void AppendReal(std::string& out, Extended value) {
+    char text[RealTextCapacity];
+    out.append(text, FormatRealInto(text, value));
 }
 
 std::string FormatReal(Extended value) {

@@ -33,5 +33,9 @@ void AppendInteger(std::string& out, Integer value);
 //   1e15 -> "1E15"   0.0001 -> "0.0001"   0.00001 -> "1E-5"   -2.5e20 -> "-2.5E20"
 std::string FormatReal(Extended value);
 void AppendReal(std::string& out, Extended value);
+// The same text into a caller's buffer of at least RealTextCapacity bytes;
+// gives the end of the text. For the hot path: no string, no allocation.
+inline constexpr std::size_t RealTextCapacity = 48;
+char* FormatRealInto(char* out, Extended value);
 
 }  // namespace padloom
