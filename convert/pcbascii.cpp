@@ -1,5 +1,7 @@
 #include "convert/pcbascii.h"
 
+#include <algorithm>
+
 #include "textio/numbers.h"
 
 namespace padloom {
@@ -43,6 +45,16 @@ void PcbAsciiWriter::WriteLiteral(std::string_view text) {
 }
 
 void PcbAsciiWriter::WriteValue(double value, std::string_view after) {
+    // Most tokens of the file pass through here: a buffer on the stack spares
+    // the copies through the scratch string. The piece stays one WriteText.
+    constexpr std::size_t AfterCapacity = 32;
+    if (after.size() <= AfterCapacity) {
+        char text[RealTextCapacity + AfterCapacity];
+        char* end = FormatRealInto(text, value);
+        end = std::copy(after.begin(), after.end(), end);
+        destination_.WriteText(std::string_view(text, static_cast<std::size_t>(end - text)));
+        return;
+    }
     scratch_.clear();
     AppendReal(scratch_, value);
     scratch_.append(after);
