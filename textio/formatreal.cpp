@@ -137,8 +137,12 @@ constexpr std::array<char, 200> DigitPairs = [] {
 }();
 
 char* WriteDigits(char* out, std::uint64_t value) {
-    char reversed[20];
-    char* const end = reversed + sizeof reversed;
+    // Count the digits first and fill them in from the back, straight into out.
+    int count = 1;
+    for (std::uint64_t rest = value; rest >= 10; rest /= 10) {
+        ++count;
+    }
+    char* const end = out + count;
     char* first = end;
     while (value >= 100) {
         first -= 2;
@@ -146,12 +150,11 @@ char* WriteDigits(char* out, std::uint64_t value) {
         value /= 100;
     }
     if (value >= 10) {
-        first -= 2;
-        std::memcpy(first, &DigitPairs[2 * value], 2);
+        std::memcpy(first - 2, &DigitPairs[2 * value], 2);
     } else {
-        *--first = static_cast<char>('0' + value);
+        first[-1] = static_cast<char>('0' + value);
     }
-    return std::copy(first, end, out);
+    return end;
 }
 
 // Writes a nonzero finite value; returns the end of the text.
