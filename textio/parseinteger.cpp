@@ -34,7 +34,14 @@ int HexDigitValue(char c) {
 
 Integer ParseInteger(std::string_view text) {
     const std::string_view whole = text;
-    text = text.substr(0, text.find('\0'));
+    // A NUL ends the text. Fields are a few bytes: a plain loop is cheaper
+    // than a call to memchr.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\0') {
+            text = text.substr(0, i);
+            break;
+        }
+    }
     std::size_t pos = 0;
     while (pos < text.size() && text[pos] == ' ') {
         ++pos;
