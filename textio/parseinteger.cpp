@@ -33,6 +33,27 @@ int HexDigitValue(char c) {
 }  // namespace
 
 Integer ParseInteger(std::string_view text) {
+    // The common field: an optional "-" and one to nine plain digits, which
+    // cannot leave the range. Anything else takes the full rules below.
+    {
+        const bool minus = !text.empty() && text[0] == '-';
+        const std::size_t first = minus ? 1 : 0;
+        if (text.size() > first && text.size() - first <= 9) {
+            std::uint32_t value = 0;
+            std::size_t i = first;
+            for (; i < text.size(); ++i) {
+                const auto digit =
+                    static_cast<std::uint32_t>(static_cast<unsigned char>(text[i])) - '0';
+                if (digit > 9) {
+                    break;
+                }
+                value = value * 10 + digit;
+            }
+            if (i == text.size()) {
+                return minus ? -static_cast<Integer>(value) : static_cast<Integer>(value);
+            }
+        }
+    }
     const std::string_view whole = text;
     // A NUL ends the text. Fields are a few bytes: a plain loop is cheaper
     // than a call to memchr.
