@@ -90,6 +90,13 @@ int TextWriter::Append(const char* data, std::size_t size) {
 
 void TextWriter::WriteText(std::string_view text) {
     RequireOpen();
+    // The values of a line arrive as many small pieces: one that leaves the
+    // buffer short of full goes in directly.
+    if (text.size() < BufferSize - count_ && !passOnAtOnce_) {
+        std::memcpy(buffer_ + count_, text.data(), text.size());
+        count_ += text.size();
+        return;
+    }
     int code = Append(text.data(), text.size());
     if (code == 0 && passOnAtOnce_ && count_ != 0) {
         code = PassOn();
