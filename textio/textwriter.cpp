@@ -108,6 +108,13 @@ void TextWriter::WriteText(std::string_view text) {
 
 void TextWriter::WriteLine(std::string_view text) {
     RequireOpen();
+    if (text.size() + 2 < BufferSize - count_ && !passOnAtOnce_) {
+        std::memcpy(buffer_ + count_, text.data(), text.size());
+        count_ += text.size();
+        buffer_[count_++] = '\r';
+        buffer_[count_++] = '\n';
+        return;
+    }
     int code = Append(text.data(), text.size());
     if (code == 0) {
         code = Append("\r\n", 2);
