@@ -241,6 +241,26 @@ char* FormatRealInto(char* out, Extended value) {
     return WriteReal(out, value);
 }
 
+char* FormatRealInto(char* out, double value) {
+    // Nearly every value written is a whole double below 10^15: its text is its
+    // digits, found without a trip through the x87 unit.
+    const double magnitude = std::fabs(value);
+    if (magnitude < static_cast<double>(Ten15)) {
+        const auto whole = static_cast<std::int64_t>(magnitude);
+        if (static_cast<double>(whole) == magnitude) {
+            if (whole == 0) {
+                *out++ = '0';  // either sign
+                return out;
+            }
+            if (std::signbit(value)) {
+                *out++ = '-';
+            }
+            return WriteDigits(out, static_cast<std::uint64_t>(whole));
+        }
+    }
+    return FormatRealInto(out, static_cast<Extended>(value));
+}
+
 void AppendReal(std::string& out, Extended value) {
     char text[RealTextCapacity];
     out.append(text, FormatRealInto(text, value));

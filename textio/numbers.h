@@ -37,5 +37,7 @@ void AppendReal(std::string& out, Extended value);
 // gives the end of the text. For the hot path: no string, no allocation.
 inline constexpr std::size_t RealTextCapacity = 48;
 char* FormatRealInto(char* out, Extended value);
+// The same for a double; a whole one below 10^15 skips the extended arithmetic.
+char* FormatRealInto(char* out, double value);
 
 }  // namespace padloom
