@@ -1,6 +1,7 @@
 // FormatReal on arbitrary finite doubles: the text is in the exact form the
 // rule lays down, ParseReal reads it back, and the value read writes the same
-// text again. The digits are checked against glibc's correctly rounded 18
+// text again; the double overload of FormatRealInto writes the same text as the
+// extended FormatReal. The digits are checked against glibc's correctly rounded 18
 // significant digits, rounded to 15 by the 16th digit.
 #include <algorithm>
 #include <cmath>
@@ -87,6 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     const std::string written = padloom::FormatReal(value);
+    char text[padloom::RealTextCapacity];
+    if (std::string(text, padloom::FormatRealInto(text, value)) != written)
+        std::abort();
     if (value == 0) {
         if (written != "0")
             std::abort();
