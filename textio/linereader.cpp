@@ -21,6 +21,9 @@ constexpr char CtrlZ = 26;
 const char* FindStop(const char* from, const char* end) {
     const char* stop = end;
     for (const char byte : {LF, CR, CtrlZ}) {
+        if (stop == from) {
+            break;  // nothing before the stop found so far: no call for an empty range
+        }
         if (const void* found = std::memchr(from, byte, static_cast<std::size_t>(stop - from))) {
             stop = static_cast<const char*>(found);
         }
@@ -112,6 +115,11 @@ void LineReader::ReadLine(std::string& line) {
         }
         ++position_;
         if (*stop == LF) {
+            return;
+        }
+        // The usual CR LF: the LF right behind the dropped CR ends the line.
+        if (position_ < count_ && buffer_[position_] == LF) {
+            ++position_;
             return;
         }
         // Every CR is dropped: before an LF the LF ends the line by itself, so a
