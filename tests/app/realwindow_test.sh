@@ -71,7 +71,10 @@ grep -q '_NET_WM_ACTION_CLOSE' <<<"$actions" || fail "the window manager offers 
 grep -Eq '_NET_WM_ACTION_(MAXIMIZE|MINIMIZE|RESIZE)' <<<"$actions" &&
     fail "the window manager offers more than Close: $actions"
 
-# The screenshot: the window with its frame, as the screen shows it.
+# The screenshot: the window with its frame, as the screen shows it once the
+# user has brought it to the front.
+wmctrl -i -a "$window"
+sleep 0.5
 import -window root -crop "$((448 + left + right))x$((183 + top + bottom))+$outer_x+$outer_y" \
     +repage "$screenshot"
 [ -s "$screenshot" ] || fail "no screenshot"
