@@ -13,14 +13,14 @@ QString ApplicationTitleFrom(const QString& programPath);
 // program icon, and is the one place where a failure that escapes an event
 // handler is caught and shown with ShowFailure, so the program goes on.
 class TApplication : public QApplication {
-  public:
+public:
     TApplication(int& argc, char** argv);
 
     const QString& Title() const { return title_; }
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-  private:
+private:
     QString title_;
 };
 

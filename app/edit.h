@@ -6,9 +6,9 @@
 // other than by a mouse click (Tab, Shift+Tab, an arrow key on a button).
 // Coming back to the window leaves the selection as it was.
 class TEdit : public QLineEdit {
-  public:
+public:
     explicit TEdit(QWidget* parent) : QLineEdit(parent) {}
 
-  protected:
+protected:
     void focusInEvent(QFocusEvent* event) override;
 };

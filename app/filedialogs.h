@@ -9,27 +9,27 @@
 // question before an existing file is replaced. It remembers the full path
 // the user last confirmed; a cancel leaves that path as it was.
 class TFileDialog : public QObject {
-  public:
+public:
     // Shows the dialog modal over the owner, starting from FileName(); true
     // when the user confirmed a file, which then becomes FileName().
     bool Execute();
     const QString& FileName() const { return fileName_; }
 
-  protected:
+protected:
     TFileDialog(QWidget* owner, QFileDialog::AcceptMode mode);
 
-  private:
+private:
     QWidget* owner_;
     QFileDialog::AcceptMode mode_;
     QString fileName_;
 };
 
 class TOpenDialog : public TFileDialog {
-  public:
+public:
     explicit TOpenDialog(QWidget* owner) : TFileDialog(owner, QFileDialog::AcceptOpen) {}
 };
 
 class TSaveDialog : public TFileDialog {
-  public:
+public:
     explicit TSaveDialog(QWidget* owner) : TFileDialog(owner, QFileDialog::AcceptSave) {}
 };

@@ -18,7 +18,7 @@ namespace {
 // The message form behind InformUser. Escape and Close go through reject(),
 // which presses the one button, so every way out is the same press of OK.
 class MessageForm : public QDialog {
-  public:
+public:
     MessageForm(QWidget* owner, const QString& text) : QDialog(owner) {
         setWindowTitle(ApplicationTitle());
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -48,7 +48,7 @@ class MessageForm : public QDialog {
 
     void reject() override { okButton_->click(); }
 
-  protected:
+protected:
     // Centred on the screen, not over the window that owns it.
     void showEvent(QShowEvent* event) override {
         QDialog::showEvent(event);
@@ -57,7 +57,7 @@ class MessageForm : public QDialog {
         move(frame.topLeft());
     }
 
-  private:
+private:
     QPushButton* okButton_;
 };
 

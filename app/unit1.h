@@ -12,7 +12,7 @@
 // and the Open and Convert commands. Every failure of a command goes on to the
 // application object, which shows it; nothing here catches.
 class TForm1 : public QWidget {
-  public:
+public:
     explicit TForm1(QWidget* parent = nullptr);
 
     TOpenDialog* OpenDlg;
@@ -33,7 +33,7 @@ class TForm1 : public QWidget {
     // reporting the outcome with InformUser; a failure goes on to the caller.
     void Convert(const std::string& sourcePath, const std::string& destinationPath);
 
-  private:
+private:
     void LayOut();
 };
 

@@ -13,7 +13,7 @@
 // and must close it. A modal window that nobody expects is noted and closed,
 // and so is one that an answer left open, so a test never hangs.
 class ModalAnswerer : public QObject {
-  public:
+public:
     using Answer = std::function<void(QWidget* modal)>;
 
     ModalAnswerer();
@@ -25,7 +25,7 @@ class ModalAnswerer : public QObject {
     // What went wrong: unexpected windows, windows left open.
     const QStringList& Troubles() const { return troubles_; }
 
-  private:
+private:
     void Poll();
 
     QTimer timer_;

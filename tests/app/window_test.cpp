@@ -41,7 +41,7 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
 class WindowTest : public QObject {
     Q_OBJECT
 
-  private:
+private:
     std::unique_ptr<TForm1> form_;
     std::unique_ptr<ModalAnswerer> answerer_;
     std::unique_ptr<QTemporaryDir> dir_;
@@ -106,7 +106,7 @@ class WindowTest : public QObject {
         QCOMPARE(answerer_->Pending(), 0);
     }
 
-  private slots:
+private slots:
     void init() {
         dir_ = std::make_unique<QTemporaryDir>();
         QVERIFY(dir_->isValid());
@@ -413,11 +413,11 @@ class WindowTest : public QObject {
         QFETCH(QString, message);
         QFETCH(QString, shown);
         class Failing : public QObject {
-          public:
+        public:
             explicit Failing(std::string message) : message_(std::move(message)) {}
             bool event(QEvent*) override { throw padloom::Exception(message_); }
 
-          private:
+        private:
             std::string message_;
         } failing(message.toStdString());
         AnswerBox();
