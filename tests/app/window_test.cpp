@@ -30,13 +30,20 @@ QByteArray ReadAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-void WriteAll(const QString& path, const QByteArray& bytes) {
+bool WriteAll(const QString& path, const QByteArray& bytes) {
     QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 }  // namespace
+
+// A macro, so that a failure ends the test function and not just a helper.
+#define VERIFY_ALL_ANSWERED()                           \
+    do {                                                \
+        QCOMPARE(answerer_->Troubles(), QStringList()); \
+        QCOMPARE(answerer_->Pending(), 0);              \
+    } while (false)
 
 class WindowTest : public QObject {
     Q_OBJECT
@@ -100,11 +107,6 @@ private:
 
     void ClickOpen() { QTest::mouseClick(form_->openbtn, Qt::LeftButton); }
     void ClickConvert() { QTest::mouseClick(form_->convertbtn, Qt::LeftButton); }
-
-    void VerifyAllAnswered() {
-        QCOMPARE(answerer_->Troubles(), QStringList());
-        QCOMPARE(answerer_->Pending(), 0);
-    }
 
 private slots:
     void init() {
@@ -239,7 +241,7 @@ private slots:
         QTest::keyClick(form_->Edit2, Qt::Key_Return);
         QTest::keyClick(form_->Edit2, Qt::Key_Escape);
         QTest::qWait(50);
-        VerifyAllAnswered();
+        VERIFY_ALL_ANSWERED();
 
         // Space and Enter press a focused button.
         for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
@@ -249,7 +251,7 @@ private slots:
             QTRY_COMPARE(answerer_->Pending(), 0);
             QCOMPARE(titles_.size(), key == Qt::Key_Space ? 1 : 2);
         }
-        VerifyAllAnswered();
+        VERIFY_ALL_ANSWERED();
         QCOMPARE(titles_, QStringList({"Open", "Open"}));
     }
 
@@ -282,7 +284,7 @@ private slots:
         QCOMPARE(form_->Edit1->text(), chosen);
         QCOMPARE(offered_.value(1), chosen);
         QCOMPARE(titles_, QStringList({"Open", "Open"}));
-        VerifyAllAnswered();
+        VERIFY_ALL_ANSWERED();
     }
 
     void openCancelledBeforeAnyChoice() {
@@ -291,18 +293,18 @@ private slots:
         ClickOpen();
         QCOMPARE(form_->Edit1->text(), QStringLiteral("typed.txt"));
         QCOMPARE(form_->Edit2->text(), QString());
-        VerifyAllAnswered();
+        VERIFY_ALL_ANSWERED();
     }
 
     void convertGoodListing() {
         const QString destination = TempPath(QStringLiteral("board.pcb"));
-        WriteAll(destination, "an older file that is replaced without a question");
+        QVERIFY(WriteAll(destination, "an older file that is replaced without a question"));
         form_->Edit1->setText(GoodListing());
         QTest::keyClicks(form_->Edit2, QStringLiteral("typed.pcb"));
         AnswerFileDialog(destination);
         AnswerBox();
         ClickConvert();
-        VerifyAllAnswered();
+        VERIFY_ALL_ANSWERED();
         QCOMPARE(titles_, QStringList({"Save As"}));
         QCOMPARE(form_->Edit2->text(), destination);
         QCOMPARE(seen_.size(), 1);
@@ -322,7 +324,7 @@ private slots:
         AnswerFileDialog(destination);
         AnswerBox();
         ClickConvert();
-        VerifyAllAnswered();
+        VERIFY_ALL_ANSWERED();
         QCOMPARE(seen_.size(), 1);
         QCOMPARE(seen_[0].kind, QStringLiteral("error"));
         QCOMPARE(seen_[0].caption, ApplicationTitle());
@@ -337,7 +339,7 @@ private slots:
         AnswerFileDialog(destination);
         AnswerBox(Qt::Key_Escape);
         ClickConvert();
-        VerifyAllAnswered();
+        VERIFY_ALL_ANSWERED();
         QCOMPARE(offered_.value(1), destination);
         QCOMPARE(seen_.size(), 2);
         QCOMPARE(seen_[1].kind, QStringLiteral("information"));
@@ -348,12 +350,12 @@ private slots:
     void convertOntoItsOwnSource() {
         const QString listing = TempPath(QStringLiteral("listing.txt"));
         const QByteArray content = ReadAll(GoodListing());
-        WriteAll(listing, content);
+        QVERIFY(WriteAll(listing, content));
         form_->Edit1->setText(listing);
         AnswerFileDialog(listing);
         AnswerBox();
         ClickConvert();
-        VerifyAllAnswered();
+        VERIFY_ALL_ANSWERED();
         QCOMPARE(seen_.size(), 1);
         QCOMPARE(seen_[0].kind, QStringLiteral("error"));
         QCOMPARE(seen_[0].text, QStringLiteral("I/O error 32."));
@@ -367,7 +369,7 @@ private slots:
         AnswerFileDialog(QString());
         ClickConvert();
         QTest::qWait(50);
-        VerifyAllAnswered();
+        VERIFY_ALL_ANSWERED();
         QCOMPARE(seen_.size(), 0);
         QCOMPARE(form_->Edit2->text(), QStringLiteral("typed.pcb"));
         QVERIFY(!QFile::exists(QStringLiteral("typed.pcb")));
@@ -377,13 +379,13 @@ private slots:
         AnswerFileDialog(destination);
         AnswerBox();
         ClickConvert();
-        VerifyAllAnswered();
-        WriteAll(destination, "work done since");
+        VERIFY_ALL_ANSWERED();
+        QVERIFY(WriteAll(destination, "work done since"));
         form_->Edit2->setText(QStringLiteral("typed again"));
         AnswerFileDialog(QString());
         ClickConvert();
         QTest::qWait(50);
-        VerifyAllAnswered();
+        VERIFY_ALL_ANSWERED();
         QCOMPARE(offered_.value(2), destination);
         QCOMPARE(seen_.size(), 1);
         QCOMPARE(ReadAll(destination), QByteArray("work done since"));
@@ -423,7 +425,7 @@ private slots:
         AnswerBox();
         QEvent event(QEvent::User);
         QVERIFY(QCoreApplication::sendEvent(&failing, &event));
-        VerifyAllAnswered();
+        VERIFY_ALL_ANSWERED();
         QCOMPARE(seen_.size(), 1);
         QCOMPARE(seen_[0].kind, QStringLiteral("error"));
         QCOMPARE(seen_[0].caption, ApplicationTitle());
@@ -441,7 +443,7 @@ private slots:
             QTest::keyClick(modal, Qt::Key_Escape);
         });
         InformUser(text.toStdString());
-        VerifyAllAnswered();
+        VERIFY_ALL_ANSWERED();
         const int half = form_->screen()->geometry().width() / 2;
         QVERIFY2(labelWidth <= half && labelWidth > half - 60,
                  qPrintable(QString::number(labelWidth)));
