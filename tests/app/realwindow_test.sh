@@ -8,6 +8,7 @@ program=$1
 screenshot=$2
 caption='Padloom V1.0'
 
+[ -x "$program" ] || { echo "FAIL: no program at $program" >&2; exit 1; }
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -41,6 +42,7 @@ window=""
 for _ in $(seq 100); do
     window=$(xdotool search --onlyvisible --name "^${caption//./\\.}\$" 2>/dev/null | head -n1) || true
     [ -n "$window" ] && break
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended early: $(cat "$work/program.log")"
     sleep 0.1
 done
 [ -n "$window" ] || fail "no visible window captioned '$caption'"
@@ -52,7 +54,13 @@ value() { sed -n "s/^ *$1: *//p" <<<"$info"; }
 [ "$(value Height)" = 183 ] || fail "client height $(value Height), expected 183"
 
 # The outer corner is the client's corner less the frame's left and top.
-extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+for _ in $(seq 50); do
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS)
+    [[ $extents == *=* ]] && break
+    sleep 0.1
+done
+[[ $extents == *=* ]] || fail "the window manager set no frame extents"
+extents=$(sed 's/.*= //; s/,//g' <<<"$extents")
 read -r left right top bottom <<<"$extents"
 outer_x=$(($(value 'Absolute upper-left X') - left))
 outer_y=$(($(value 'Absolute upper-left Y') - top))
