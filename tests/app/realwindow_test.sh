@@ -7,6 +7,7 @@ set -euo pipefail
 program=$1
 screenshot=$2
 caption='Padloom V1.0'
+title=padloom  # the application title of a program file named padloom
 
 [ -x "$program" ] || { echo "FAIL: no program at $program" >&2; exit 1; }
 work=$(mktemp -d)
@@ -87,6 +88,37 @@ import -window root -crop "$((448 + left + right))x$((183 + top + bottom))+$oute
     +repage "$screenshot"
 [ -s "$screenshot" ] || fail "no screenshot"
 
+# A failing conversion (there is no source path) through the real save dialog
+# and error box: the box has the application title, and afterwards the window
+# is there as before.
+await_window() {  # caption -> id of the visible window
+    local id=""
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) || true
+        [ -n "$id" ] && break
+        sleep 0.1
+    done
+    [ -n "$id" ] || fail "no visible window captioned '$1'"
+    echo "$id"
+}
+await_gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail "the window captioned '$1' is still there"
+}
+xdotool key --window "$window" --clearmodifiers Tab Tab Tab space  # focus on Convert, press it
+save=$(await_window 'Save As')
+xdotool windowactivate --sync "$save" 2>/dev/null || true
+xdotool type --delay 10 "$work/out.pcb"
+xdotool key Return
+box=$(await_window "$title")
+xdotool windowactivate --sync "$box" 2>/dev/null || true
+xdotool key Return
+await_gone "$title"
+[ -n "$(await_window "${caption//./\\.}")" ] || fail "the window went away after the failure"
+
 # Close as the title bar's Close button does: WM_DELETE_WINDOW via the manager.
 wmctrl -i -c "$window"
 for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
@@ -94,4 +126,4 @@ kill -0 "$program_pid" 2>/dev/null && fail "the program did not end when its win
 status=0
 wait "$program_pid" || status=$?
 [ "$status" = 0 ] || fail "exit code $status, expected 0"
-echo "real window: 448x183 at 200,108, fixed size, closed with exit code 0; screenshot $screenshot"
+echo "real window: 448x183 at 200,108, fixed size, error box answered, closed with exit code 0; screenshot $screenshot"
