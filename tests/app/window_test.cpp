@@ -14,6 +14,8 @@
 #include "app/unit1.h"
 #include "app/windowfont.h"
 #include "modalanswerer.h"
+#include "textio/decimalmark.h"
+#include "textio/extended.h"
 #include "textio/failures.h"
 
 namespace {
@@ -57,7 +59,10 @@ private:
     QList<Seen> seen_;     // every box, in order
 
     QString TempPath(const QString& name) const { return dir_->filePath(name); }
-    QString GoodListing() const { return QStringLiteral(PADLOOM_TEST_DATA "/blank.txt"); }
+    QString GoodListing() const { return QStringLiteral(PADLOOM_EXAMPLES "/sample-board.txt"); }
+    QString GoodListingConverted() const {
+        return QStringLiteral(PADLOOM_EXAMPLES "/sample-board.pcb");
+    }
 
     // The next file dialog is confirmed with path, or cancelled for an empty path.
     void AnswerFileDialog(const QString& path) {
@@ -311,9 +316,7 @@ private slots:
         QCOMPARE(seen_[0].kind, QStringLiteral("information"));
         QCOMPARE(seen_[0].caption, ApplicationTitle());
         QCOMPARE(seen_[0].text, QStringLiteral("File has been converted."));
-        const QByteArray written = ReadAll(destination);
-        QVERIFY2(written.startsWith("PCB FILE 6 VERSION 1.10\r\n"), written.constData());
-        QVERIFY2(written.endsWith("ENDPCB\r\n"), written.constData());
+        QCOMPARE(ReadAll(destination), ReadAll(GoodListingConverted()));
         QVERIFY(!QFile::exists(TempPath(QStringLiteral("typed.pcb"))));
     }
 
@@ -344,7 +347,7 @@ private slots:
         QCOMPARE(seen_.size(), 2);
         QCOMPARE(seen_[1].kind, QStringLiteral("information"));
         QCOMPARE(seen_[1].text, QStringLiteral("File has been converted."));
-        QVERIFY(ReadAll(destination).endsWith("ENDPCB\r\n"));
+        QCOMPARE(ReadAll(destination), ReadAll(GoodListingConverted()));
     }
 
     void convertOntoItsOwnSource() {
@@ -485,6 +488,9 @@ private slots:
 };
 
 int main(int argc, char** argv) {
+    // As the program starts, but with the decimal mark of the example files.
+    padloom::EstablishArithmetic();
+    padloom::SetDecimalMark('.');
     // The toolkit's own dialogs, which a test can drive, wherever it runs.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     TApplication application(argc, argv);
