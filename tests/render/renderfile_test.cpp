@@ -113,8 +113,10 @@ TEST_F(RenderFileTest, FileFailuresAreReportedWithTheirPath) {
          PathOf("missing.pcb") + ": cannot open: No such file or directory"},
         {source, PathOf("no/such/folder/a.svg"),
          PathOf("no/such/folder/a.svg") + ": cannot create: No such file or directory"},
-        {source, dir_.string(), dir_.string() + ": cannot replace: Is a directory"},
+        // The picture is complete before the rename fails: its temporary file must go.
+        {source, PathOf("taken.svg"), PathOf("taken.svg") + ": cannot replace: Is a directory"},
     };
+    fs::create_directory(PathOf("taken.svg"));
     for (const auto& c : cases) {
         try {
             RenderPcbFile(c.source, c.destination);
@@ -123,7 +125,7 @@ TEST_F(RenderFileTest, FileFailuresAreReportedWithTheirPath) {
             EXPECT_EQ(std::string(error.what()), c.message);
         }
     }
-    EXPECT_EQ(Names(), std::set<std::string>{"board.pcb"});
+    EXPECT_EQ(Names(), (std::set<std::string>{"board.pcb", "taken.svg"}));
 }
 
 TEST_F(RenderFileTest, ProgramExitStatusesAndMessages) {
