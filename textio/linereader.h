@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -39,7 +40,16 @@ public:
     void Close();
 
 private:
-    // implementation's choice
+    // Fills the buffer with the next block; false when nothing more could be read.
+    bool Refill();
+    void RequireOpen() const;
+
+    int descriptor_ = -1;  // -1 while open: the missing standard input
+    bool open_ = false;
+    bool ownsDescriptor_ = false;
+    std::size_t position_ = 0;
+    std::size_t count_ = 0;
+    char buffer_[BufferSize];
 };
 
 }  // namespace padloom

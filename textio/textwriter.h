@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -30,7 +31,20 @@ public:
     void Close();
 
 private:
-    // implementation's choice
+    void RequireOpen() const;
+    // Appends to the buffer, passing on each full one; stops at the first
+    // failure and gives its code (0 when none).
+    int Append(const char* data, std::size_t size);
+    // Writes the buffered bytes and empties the buffer, whether or not they
+    // could be written; gives the failure's code or 0.
+    int PassOn();
+
+    int descriptor_ = -1;
+    bool open_ = false;
+    bool ownsDescriptor_ = false;
+    bool passOnAtOnce_ = false;
+    std::size_t count_ = 0;
+    char buffer_[BufferSize];
 };
 
 }  // namespace padloom

@@ -1,0 +1,165 @@
+#include "textio/linereader.h"
+
+#include <string>
+#include <vector>
+
+#include "tests/textio/filetesting.h"
+
+namespace padloom {
+namespace {
+
+using namespace std::string_literals;
+using testing::FileTest;
+
+struct LineCase {
+    const char* name;
+    std::string content;
+    std::vector<std::string> lines;
+    friend void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const std::string Block(LineReader::BufferSize - 1, 'a');  // one byte short of a block
+
+// Every byte but the three that end runs, NUL and those above 127 included.
+std::string EveryPlainByte(std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; text.size() < length; ++i) {
+        const char c = static_cast<char>(i % 256);
+        if (c != '\n' && c != '\r' && c != 26) {
+            text += c;
+        }
+    }
+    return text;
+}
+
+const LineCase LineCases[] = {
+    {"Empty", "", {}},
+    {"CrLfWithoutLastLineEnd", "A\r\nB", {"A", "B"}},
+    {"LfLineEnds", "A\nB\n", {"A", "B"}},
+    {"LoneCrInsideLine", "A\rB\r\n", {"AB"}},
+    {"CrBeforeCrLf", "A\r\r\n", {"A"}},
+    {"CrsInARow", "A\r\r\rB\n", {"AB"}},
+    {"CrAtEndOfFile", "A\r", {"A"}},
+    {"LoneCrAfterLastLineEnd", "A\n\r", {"A", ""}},
+    {"LfThenEmptyCrLfLine", "A\n\r\nB", {"A", "", "B"}},
+    {"EmptyLines", "\r\n\n\r\n", {"", "", ""}},
+    {"CtrlZAfterLine", "A\r\n\032B\r\n", {"A"}},
+    {"CtrlZInsideLine", "A\032B\r\nC\r\n", {"A"}},
+    {"CtrlZAlone", "\032", {}},
+    {"CrBeforeCtrlZ", "A\r\x1a", {"A"}},
+    {"NulAndHighBytes", "\0x\xff\x80\r\n\xe4\0"s, {"\0x\xff\x80"s, "\xe4\0"s}},
+    {"ByteOrderMarkBelongsToLine", "\xef\xbb\xbfX\r\n", {"\xef\xbb\xbfX"}},
+    {"CrLfAcrossBlocks", Block + "\r\nB", {Block, "B"}},
+    {"LoneCrEndsBlock", Block + "\rB\r\n", {Block + "B"}},
+    {"CrEndsBlockAndFile", Block + "\r", {Block}},
+    {"CrLfEndsBlock", Block.substr(1) + "\r\nB", {Block.substr(1), "B"}},
+    {"CtrlZStartsBlock", Block + "a\032B", {Block + "a"}},
+    {"CrEndsBlockCtrlZNext", Block + "\r\x1a", {Block}},
+    {"LongLine", EveryPlainByte(1000) + "\r\nB", {EveryPlainByte(1000), "B"}},
+    {"VeryLongLastLine", EveryPlainByte(100000), {EveryPlainByte(100000)}},
+};
+
+class LineReading : public FileTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(LineReading, GivesTheLinesThenEmptyOnesAtTheEnd) {
+    const std::string path = MakeFile("listing.txt", GetParam().content);
+    LineReader reader;
+    reader.Open(path);
+    std::vector<std::string> lines;
+    while (!reader.AtEnd()) {
+        lines.push_back(reader.ReadLine());
+    }
+    EXPECT_EQ(lines, GetParam().lines);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(reader.ReadLine(), "");
+        EXPECT_TRUE(reader.AtEnd());
+    }
+    reader.Close();
+}
+
+TEST_P(LineReading, GivesTheSameLinesIntoAReusedBuffer) {
+    const std::string path = MakeFile("listing.txt", GetParam().content);
+    LineReader reader;
+    reader.Open(path);
+    std::vector<std::string> lines;
+    std::string line = "left over";
+    while (!reader.AtEnd()) {
+        reader.ReadLine(line);
+        lines.push_back(line);
+    }
+    EXPECT_EQ(lines, GetParam().lines);
+    reader.ReadLine(line);
+    EXPECT_EQ(line, "");
+    reader.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineReading, ::testing::ValuesIn(LineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class LineReaderTest : public FileTest {};
+
+TEST_F(LineReaderTest, ReadingIntoABufferKeepsItsStorage) {
+    std::string content;
+    for (int i = 0; i < 200; ++i) {
+        content += "line " + std::to_string(i) + "\twith\tfields\r\n";
+    }
+    LineReader reader;
+    reader.Open(MakeFile("listing.txt", content));
+    std::string line;
+    line.reserve(64);
+    const char* storage = line.data();
+    const std::size_t capacity = line.capacity();
+    int count = 0;
+    while (!reader.AtEnd()) {
+        reader.ReadLine(line);
+        ASSERT_EQ(line, "line " + std::to_string(count) + "\twith\tfields");
+        ASSERT_EQ(line.data(), storage);
+        ASSERT_EQ(line.capacity(), capacity);
+        ++count;
+    }
+    EXPECT_EQ(count, 200);
+    reader.Close();
+}
+
+TEST_F(LineReaderTest, AtEndConsumesNothing) {
+    LineReader reader;
+    reader.Open(MakeFile("listing.txt", "A\r\nB"));
+    EXPECT_FALSE(reader.AtEnd());
+    EXPECT_FALSE(reader.AtEnd());
+    EXPECT_EQ(reader.ReadLine(), "A");
+    EXPECT_FALSE(reader.AtEnd());
+    EXPECT_EQ(reader.ReadLine(), "B");
+    EXPECT_TRUE(reader.AtEnd());
+    reader.Close();
+}
+
+TEST_F(LineReaderTest, AReadOnlyFileOpens) {
+    const std::string path = MakeFile("listing.txt", "A\r\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    LineReader reader;
+    reader.Open(path);
+    EXPECT_EQ(reader.ReadLine(), "A");
+    reader.Close();
+}
+
+TEST_F(LineReaderTest, UseAfterCloseFails) {
+    LineReader reader;
+    EXPECT_IN_OUT_ERROR(reader.ReadLine(), 104, "I/O error 104");
+    reader.Open(MakeFile("listing.txt", "A\r\n"));
+    reader.Close();
+    std::string line;
+    EXPECT_IN_OUT_ERROR(reader.ReadLine(), 104, "I/O error 104");
+    EXPECT_IN_OUT_ERROR(reader.ReadLine(line), 104, "I/O error 104");
+    EXPECT_IN_OUT_ERROR(reader.AtEnd(), 104, "I/O error 104");
+    EXPECT_IN_OUT_ERROR(reader.Close(), 103, "I/O error 103");
+}
+
+TEST_F(LineReaderTest, AFailedOpenLeavesTheReaderClosed) {
+    LineReader reader;
+    EXPECT_IN_OUT_ERROR(reader.Open(PathOf("missing.txt")), 2, "File not found");
+    EXPECT_IN_OUT_ERROR(reader.AtEnd(), 104, "I/O error 104");
+    EXPECT_IN_OUT_ERROR(reader.Close(), 103, "I/O error 103");
+}
+
+}  // namespace
+}  // namespace padloom

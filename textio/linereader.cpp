@@ -1,0 +1,139 @@
+#include "textio/linereader.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "textio/failures.h"
+#include "textio/fileopen.h"
+
+namespace padloom {
+
+namespace {
+
+constexpr char LF = '\n';
+constexpr char CR = '\r';
+constexpr char CtrlZ = 26;
+
+// The first LF, CR or Ctrl-Z in [from, end), or end. memchr over a whole block
+// beats a byte loop, and the run before the stop is appended in one piece.
+const char* FindStop(const char* from, const char* end) {
+    const char* stop = end;
+    for (const char byte : {LF, CR, CtrlZ}) {
+        if (const void* found = std::memchr(from, byte, static_cast<std::size_t>(stop - from))) {
+            stop = static_cast<const char*>(found);
+        }
+    }
+    return stop;
+}
+
+}  // namespace
+
+LineReader::~LineReader() {
+    if (open_ && ownsDescriptor_) {
+        CloseFile(descriptor_);
+    }
+}
+
+void LineReader::Open(const std::string& path) {
+    if (open_) {
+        Close();
+    }
+    if (path.empty()) {
+        descriptor_ = StandardStreamsAvailable() ? STDIN_FILENO : -1;
+        ownsDescriptor_ = false;
+    } else {
+        descriptor_ = OpenForReading(path);
+        ownsDescriptor_ = true;
+    }
+    open_ = true;
+    position_ = 0;
+    count_ = 0;
+}
+
+void LineReader::RequireOpen() const {
+    if (!open_) {
+        throw EInOutError(104);
+    }
+}
+
+bool LineReader::Refill() {
+    position_ = 0;
+    count_ = 0;
+    if (descriptor_ < 0) {
+        throw EInOutError(6);
+    }
+    ssize_t got;
+    do {
+        got = ::read(descriptor_, buffer_, BufferSize);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        // A writer that went away ends the input like the end of a file.
+        if (errno == EPIPE) {
+            return false;
+        }
+        throw EInOutError(TransferFailureCode(errno));
+    }
+    count_ = static_cast<std::size_t>(got);
+    return count_ != 0;
+}
+
+bool LineReader::AtEnd() {
+    RequireOpen();
+    if (position_ == count_ && !Refill()) {
+        return true;
+    }
+    return buffer_[position_] == CtrlZ;
+}
+
+std::string LineReader::ReadLine() {
+    std::string line;
+    ReadLine(line);
+    return line;
+}
+
+void LineReader::ReadLine(std::string& line) {
+    RequireOpen();
+    line.clear();
+    for (;;) {
+        if (position_ == count_ && !Refill()) {
+            return;
+        }
+        const char* run = buffer_ + position_;
+        const char* stop = FindStop(run, buffer_ + count_);
+        line.append(run, static_cast<std::size_t>(stop - run));
+        position_ = static_cast<std::size_t>(stop - buffer_);
+        if (position_ == count_) {
+            continue;
+        }
+        if (*stop == CtrlZ) {
+            return;  // never passed: the text ends here for good
+        }
+        ++position_;
+        if (*stop == LF) {
+            return;
+        }
+        // Every CR is dropped: before an LF the LF ends the line by itself, so a
+        // CR LF split across two blocks needs no look-ahead.
+    }
+}
+
+void LineReader::Close() {
+    if (!open_) {
+        throw EInOutError(103);
+    }
+    open_ = false;
+    position_ = 0;
+    count_ = 0;
+    if (ownsDescriptor_) {
+        ownsDescriptor_ = false;
+        if (const int code = CloseFile(descriptor_); code != 0) {
+            descriptor_ = -1;
+            throw EInOutError(code);
+        }
+    }
+    descriptor_ = -1;
+}
+
+}  // namespace padloom
