@@ -9,7 +9,7 @@ namespace padloom {
 // widths, pad sizes and the estimated extent of each text, rotated.
 // An arc adds only the part of its circle it covers; empty texts add nothing.
 class DrawingBounds : public RecordVisitor {
-  public:
+public:
     const Box& Bounds() const { return box_; }
 
     void VisitTrack(const Track& track) override;
@@ -17,7 +17,7 @@ class DrawingBounds : public RecordVisitor {
     void VisitText(const Text& text) override;
     void VisitPad(const Pad& pad) override;
 
-  private:
+private:
     Box box_;
 };
 

@@ -8,7 +8,7 @@ struct Point {
 
 // The smallest upright rectangle around everything added; empty at first.
 class Box {
-  public:
+public:
     bool Empty() const { return empty_; }
     double MinX() const { return minX_; }
     double MinY() const { return minY_; }
@@ -20,7 +20,7 @@ class Box {
     void Add(Point p, double reach);
     void Add(Point p, double halfWidth, double halfHeight);
 
-  private:
+private:
     bool empty_ = true;
     double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
 };

@@ -30,7 +30,7 @@ std::string Quoted(std::string_view text) {
 }
 
 class RecordReader {
-  public:
+public:
     RecordReader(std::istream& in, RecordVisitor& visitor) : in_(in), visitor_(visitor) {}
 
     void Run() {
@@ -47,7 +47,7 @@ class RecordReader {
         }
     }
 
-  private:
+private:
     bool NextLine() {
         if (!std::getline(in_, line_)) {
             line_.clear();

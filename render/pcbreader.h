@@ -57,7 +57,7 @@ struct ComponentStart {
 // component, and a component may be left open at the end or by the next
 // "COMP": the conversion writes files like that.
 class RecordVisitor {
-  public:
+public:
     virtual ~RecordVisitor() = default;
     virtual void VisitTrack(const Track&) {}
     virtual void VisitArc(const Arc&) {}
@@ -71,12 +71,12 @@ class RecordVisitor {
 // 1-based line where something else was expected (one past the last line at
 // the end of the file); what() says what was expected.
 class PcbFormatError : public std::runtime_error {
-  public:
+public:
     PcbFormatError(std::size_t line, const std::string& message)
         : std::runtime_error(message), line_(line) {}
     std::size_t Line() const noexcept { return line_; }
 
-  private:
+private:
     std::size_t line_;
 };
 

@@ -42,7 +42,7 @@ void ReadPass(const std::string& sourcePath, RecordVisitor& visitor) {
 // A new file beside the destination, so that the final rename stays within one
 // file system; removed again unless Keep() was called.
 class TemporaryFile {
-  public:
+public:
     explicit TemporaryFile(const std::string& destinationPath) {
         const std::filesystem::path destination(destinationPath);
         std::string pattern =
@@ -72,7 +72,7 @@ class TemporaryFile {
     const std::string& Path() const { return path_; }
     void Keep() { kept_ = true; }
 
-  private:
+private:
     std::string path_;
     bool kept_ = false;
 };

@@ -8,7 +8,7 @@ namespace padloom {
 // The rendering failed; the message is ready for the user, e.g.
 // "board.pcb:7: expected 11 values on a track line, found 9".
 class RenderError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 

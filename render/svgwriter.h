@@ -16,7 +16,7 @@ namespace padloom {
 // hole in the background colour; texts are monospace with their height as the
 // font size; a component's records are grouped under its designator.
 class SvgWriter : public RecordVisitor {
-  public:
+public:
     // Writes the document's start: a viewBox of the drawing's box with a margin
     // around it (an empty drawing is a point at the origin), and a background.
     SvgWriter(std::ostream& out, const Box& drawing);
@@ -31,7 +31,7 @@ class SvgWriter : public RecordVisitor {
     // Closes a component left open and the document.
     void Finish();
 
-  private:
+private:
     void Emit();
     void AppendNumber(double value);
     // A board point as SVG "x,y", y negated.

@@ -16,7 +16,7 @@ using testing::Board;
 // Writes each record it is given as one line of text, so that a test can
 // compare the whole sequence.
 class RecordLog : public RecordVisitor {
-  public:
+public:
     std::vector<std::string> lines;
 
     void VisitTrack(const Track& t) override {
@@ -39,7 +39,7 @@ class RecordLog : public RecordVisitor {
     }
     void VisitComponentEnd() override { lines.push_back("endcomp"); }
 
-  private:
+private:
     void Log(bool component, const char* kind, std::initializer_list<double> values) {
         std::ostringstream line;
         line << (component ? "C " : "F ") << kind;

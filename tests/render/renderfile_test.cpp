@@ -20,7 +20,7 @@ using testing::Board;
 
 // A fresh folder per test, removed afterwards.
 class RenderFileTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "render_test.XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);

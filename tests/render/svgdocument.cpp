@@ -28,7 +28,7 @@ void AppendUtf8(std::string& out, unsigned long code) {
 }
 
 class Parser {
-  public:
+public:
     explicit Parser(const std::string& xml) : xml_(xml) {}
 
     SvgElement Document() {
@@ -41,7 +41,7 @@ class Parser {
         return root;
     }
 
-  private:
+private:
     [[noreturn]] void Fail(const std::string& what) const {
         throw std::runtime_error("XML at byte " + std::to_string(pos_) + ": " + what);
     }
