@@ -10,6 +10,11 @@ namespace padloom {
 namespace {
 
 constexpr double MillimetresPerMil = 0.0254;
+
+// The printed size to a micrometre: "56.048mm", not "56.047639999999994mm".
+double Millimetres(double mils) {
+    return std::round(mils * MillimetresPerMil * 1000) / 1000;
+}
 constexpr double MinimumMargin = 50;
 
 }  // namespace
@@ -83,9 +88,9 @@ SvgWriter::SvgWriter(std::ostream& out, const Box& drawing) : out_(out) {
     element_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     element_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"";
     element_ += " width=\"";
-    AppendNumber(width * MillimetresPerMil);
+    AppendNumber(Millimetres(width));
     element_ += "mm\" height=\"";
-    AppendNumber(height * MillimetresPerMil);
+    AppendNumber(Millimetres(height));
     element_ += "mm\" viewBox=\"";
     AppendNumber(left);
     element_ += ' ';

@@ -18,7 +18,8 @@ namespace padloom {
 class SvgWriter : public RecordVisitor {
 public:
     // Writes the document's start: a viewBox of the drawing's box with a margin
-    // around it (an empty drawing is a point at the origin), and a background.
+    // around it (an empty drawing is a point at the origin), the board's own size
+    // at 0.0254 mm per unit as width and height, and a background.
     SvgWriter(std::ostream& out, const Box& drawing);
 
     void VisitTrack(const Track& track) override;

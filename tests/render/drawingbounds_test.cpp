@@ -123,9 +123,10 @@ TEST(DrawingBoundsTest, ViewBoxHoldsEverythingWithAMarginAndNoMore) {
     EXPECT_LT(extent.top - box.top, slack);
     EXPECT_LT(box.left + box.width - extent.right, slack);
     EXPECT_LT(box.top + box.height - extent.bottom, slack);
-    // The picture keeps the board's proportions at 0.0254 mm per unit.
-    EXPECT_NEAR(NumbersIn(svg.Attribute("width")).at(0), box.width * 0.0254, 1e-9);
-    EXPECT_NEAR(NumbersIn(svg.Attribute("height")).at(0), box.height * 0.0254, 1e-9);
+    // The picture keeps the board's size at 0.0254 mm per unit, to a micrometre.
+    EXPECT_EQ(svg.Attribute("width").substr(svg.Attribute("width").size() - 2), "mm");
+    EXPECT_NEAR(NumbersIn(svg.Attribute("width")).at(0), box.width * 0.0254, 0.0005);
+    EXPECT_NEAR(NumbersIn(svg.Attribute("height")).at(0), box.height * 0.0254, 0.0005);
     // The background covers the view.
     const SvgElement& background = svg.children.at(0);
     EXPECT_EQ(background.name, "rect");
