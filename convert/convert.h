@@ -8,6 +8,10 @@ namespace padloom {
 // Shows a text to the user and returns when the user has closed it.
 using InformUser = std::function<void(const std::string& text)>;
 
+// The two texts Convert shows the user at its end.
+inline constexpr const char* ConvertedMessage = "File has been converted.";
+inline constexpr const char* UnknownFormatMessage = "Unkown format of file";
+
 // Converts the board listing at sourcePath into a PCB ASCII file at
 // destinationPath in one streaming pass. Ends with informUser("File has been
 // converted.") or, for a listing whose second line lacks "BEGIN",

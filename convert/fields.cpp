@@ -15,6 +15,12 @@ void TakeField(std::string_view& line, std::string_view separator, std::string_v
     DropThroughSeparator(line, separator);
 }
 
+void TakeFields(std::string_view& line, int count, std::string_view& field) {
+    for (int i = 0; i < count; ++i) {
+        TakeField(line, FieldSeparator, field);
+    }
+}
+
 bool ContainsKeyword(std::string_view line, std::string_view keyword) {
     return line.find(keyword) != std::string_view::npos;
 }

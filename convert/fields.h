@@ -17,6 +17,11 @@ void DropThroughSeparator(std::string_view& line, std::string_view separator);
 //   "a\tb" -> field "a", line "b"   "\tb" -> "", "b"   "ab" -> "", "ab" (unchanged)
 void TakeField(std::string_view& line, std::string_view separator, std::string_view& field);
 
+// Takes `count` tab-separated fields off the front of the line; field is left
+// holding the last of them. TakeFields(line, 4, field) on "a\tb\tc\td\te"
+// gives field "d" and line "e".
+void TakeFields(std::string_view& line, int count, std::string_view& field);
+
 // Case-sensitive search for the keyword anywhere in the line, no word bounds.
 bool ContainsKeyword(std::string_view line, std::string_view keyword);
 

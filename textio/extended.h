@@ -18,8 +18,9 @@ using Whole = std::int64_t;
 // 25.4 as the nearest extended real: significand 0xCB33333333333333, times 2^-59.
 inline constexpr Extended LengthDivisor = 25.4L;
 
-// Sets the x87 unit to 64-bit precision, round to nearest, and checks that it
-// took. Called at start-up and again after every arithmetic failure.
+// Sets the x87 unit to 64-bit precision, round to nearest, every exception masked,
+// and checks that it took (EExternal when not). Called at start-up and again after
+// every arithmetic failure; StoreAsDouble and RoundToWhole call it before they raise.
 void EstablishArithmetic();
 
 // Stores an extended result as a double (the second rounding, ties to even).

@@ -1,0 +1,51 @@
+#include "convert/rules/values.h"
+
+#include "textio/numbers.h"
+
+namespace padloom {
+
+Extended IntegerValue(std::string_view field) {
+    return static_cast<Extended>(ParseInteger(field));
+}
+
+double CutLength(Extended dividend) {
+    const Extended quotient = dividend / LengthDivisor;
+    return TruncateToWhole(StoreAsDouble(quotient));
+}
+
+double RoundedLength(Extended dividend) {
+    const Extended quotient = dividend / LengthDivisor;
+    return static_cast<double>(RoundToWhole(quotient));
+}
+
+double Angle(Extended value) {
+    return StoreAsDouble(value);
+}
+
+double Rotation(Extended value) {
+    return static_cast<double>(RoundToWhole(value));
+}
+
+double Sum(double a, double b) {
+    const Extended sum = static_cast<Extended>(a) + static_cast<Extended>(b);
+    return StoreAsDouble(sum);
+}
+
+bool MapLayer(Integer listingLayer, double& pcbLayer) {
+    switch (listingLayer) {
+        case 2:
+            pcbLayer = 16;
+            return true;
+        case 16:
+            pcbLayer = 1;
+            return true;
+        case 20:
+        case 21:
+            pcbLayer = 17;
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace padloom

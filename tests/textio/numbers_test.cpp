@@ -1,0 +1,316 @@
+#include "textio/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "textio/decimalmark.h"
+#include "textio/failures.h"
+
+namespace padloom {
+namespace {
+
+// Sets a decimal mark for one test and puts the previous one back.
+class MarkScope {
+public:
+    explicit MarkScope(char mark) : previous_(DecimalMark()) { SetDecimalMark(mark); }
+    ~MarkScope() { SetDecimalMark(previous_); }
+
+private:
+    char previous_;
+};
+
+std::string ConvertMessage(std::string_view text, bool integer) {
+    try {
+        if (integer) {
+            ParseInteger(text);
+        } else {
+            ParseReal(text);
+        }
+    } catch (const EConvertError& failure) {
+        return failure.Message();
+    }
+    return "accepted";
+}
+
+// The exact bits of an extended real, sign and exponent included.
+std::string Bits(Extended value) {
+    unsigned char bytes[10];
+    std::memcpy(bytes, &value, sizeof bytes);
+    std::string text;
+    for (int i = 9; i >= 0; --i) {
+        static const char hex[] = "0123456789ABCDEF";
+        text += hex[bytes[i] >> 4];
+        text += hex[bytes[i] & 15];
+    }
+    return text;
+}
+
+TEST(ParseIntegerTest, AcceptsDecimalAndHexForms) {
+    const struct {
+        std::string_view text;
+        Integer value;
+    } cases[] = {
+        {"1234", 1234},
+        {"-0", 0},
+        {"+0", 0},
+        {"+17", 17},
+        {"007", 7},
+        {"  42", 42},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"$1F", 31},
+        {"0x1f", 31},
+        {"x1F", 31},
+        {"X1f", 31},
+        {"0X1F", 31},
+        {"-$10", -16},
+        {"$FFFFFFFF", -1},
+        {"$80000000", -2147483647 - 1},
+        {"-$FFFFFFFF", 1},
+        {"-$80000000", -2147483647 - 1},
+        {"$000000000001", 1},
+        {"$0FFFFFFFF", -1},
+        {"0", 0},
+        {"00000000000000000000000000042", 42},
+        {"x10", 16},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.value, ParseInteger(c.text)) << c.text;
+    }
+}
+
+TEST(ParseIntegerTest, RejectsEverythingElseQuotingTheWholeText) {
+    const std::string_view texts[] = {
+        "42 ", "2147483648", "-2147483649", "99999999999", "$100000000", "$123456789", "",    "-",
+        "$",   "0x",         "12.5",        "1e3",         "- 5",        "1 000",      " ",   "\t5",
+        "+-5", "$G",         "5x",          "0x-5",        "$ 5",        "1,000",      "0b1",
+    };
+    for (std::string_view text : texts) {
+        EXPECT_EQ("'" + std::string(text) + "' is not a valid integer value",
+                  ConvertMessage(text, true))
+            << text;
+    }
+}
+
+TEST(ParseIntegerTest, ANulEndsTheText) {
+    using namespace std::string_literals;
+    EXPECT_EQ(12, ParseInteger("12\0"
+                               "34"s));
+    EXPECT_EQ(12, ParseInteger("12\0x"s));
+    // The message still quotes the field as it was given.
+    EXPECT_EQ("'\0' is not a valid integer value"s, ConvertMessage("\0"s, true));
+    EXPECT_EQ("'1 \0' is not a valid integer value"s, ConvertMessage("1 \0"s, true));
+}
+
+TEST(ParseRealTest, AcceptsTheGrammar) {
+    const struct {
+        std::string_view text;
+        Extended value;
+    } cases[] = {
+        {"12.5", 12.5L},
+        {" 7 ", 7},
+        {"   7   ", 7},
+        {"-.5", -0.5L},
+        {"5.", 5},
+        {".", 0},
+        {".e5", 0},
+        {"+3", 3},
+        {"1e3", 1000},
+        {"1E+3", 1000},
+        {"1000e0", 1000},
+        {"2.5E-2", 0xCCCCCCCCCCCCCCCDp-69L},
+        {"0.1", 0xCCCCCCCCCCCCCCCDp-67L},
+        {"1e", 1},
+        {"1e-", 1},
+        {"1e+", 1},
+        {"1e500", 0xF9B2FF649B8695D7p1597L},
+        {"1e00499", 1e499L},
+        {"1e-0000000000000000000000000000000004", 1e-4L},
+        {"12.7", 0xCB33333333333333p-60L},
+        {"76.2", 0x4C33333333333333p-56L},
+        {"2539.99", 0x9EBFD70A3D70A3D7p-52L},
+        {"18446744073709551615", 18446744073709551615.0L},
+        {"1e27", 1e27L},
+        {"1e30", 1e30L},
+        {"123456789e-27", 123456789e-27L},
+        {"0.000000000000000000000000000000000000001", 1e-39L},
+        {"100000000000000000000000000000", 1e29L},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Bits(c.value), Bits(ParseReal(c.text))) << c.text;
+    }
+}
+
+TEST(ParseRealTest, SignedZerosStaySigned) {
+    EXPECT_TRUE(std::signbit(ParseReal("-0")));
+    EXPECT_TRUE(std::signbit(ParseReal("-.")));
+    EXPECT_TRUE(std::signbit(ParseReal("-0e4999")));
+    EXPECT_FALSE(std::signbit(ParseReal("0.000")));
+}
+
+TEST(ParseRealTest, RejectsEverythingElseQuotingTheWholeText) {
+    const std::string_view texts[] = {
+        "1e4999", "1e5000", "1e05000", "1,5",     "1.2.3", "1 000",    "$10", "0x10",
+        "INF",    "inf",    "NAN",     "",        "-",     "e5",       "- 5", "+",
+        " ",      "1e5 5",  "1e+-5",   "1 e5",    "1e 5",  "\t1",      "1\t", "--1",
+        "1..",    "..",     "1e9999",  "-1e4999", "1d5",   "1e500000",
+    };
+    for (std::string_view text : texts) {
+        EXPECT_EQ("'" + std::string(text) + "' is not a valid floating point value",
+                  ConvertMessage(text, false))
+            << text;
+    }
+}
+
+TEST(ParseRealTest, ANulEndsTheText) {
+    using namespace std::string_literals;
+    EXPECT_EQ(1.5L, ParseReal("1.5\0garbage"s));
+    EXPECT_EQ(1.5L, ParseReal(" 1.5 \0 x"s));
+    EXPECT_EQ("' 1.5 x\0' is not a valid floating point value"s,
+              ConvertMessage(" 1.5 x\0"s, false));
+}
+
+TEST(ParseRealTest, ReachesTheEdgesOfTheExtendedRange) {
+    // Largest finite extended real and the point halfway to the next power of two.
+    const Extended largest = std::numeric_limits<Extended>::max();
+    EXPECT_EQ(Bits(largest), Bits(ParseReal("1.189731495357231765021263853030970205169e4932")));
+    EXPECT_EQ(Bits(largest), Bits(ParseReal("1.189731495357231765053511589829488667965e4932")));
+    EXPECT_EQ(
+        "'1.189731495357231765053511589829488667967e4932' is not a valid floating point "
+        "value",
+        ConvertMessage("1.189731495357231765053511589829488667967e4932", false));
+    // Underflow is silent: the smallest subnormal, and zero below half of it.
+    const Extended tiny = std::numeric_limits<Extended>::denorm_min();
+    EXPECT_EQ(Bits(tiny), Bits(ParseReal("3.6451995318824746025e-4951")));
+    EXPECT_EQ(Bits(tiny), Bits(ParseReal("1.9e-4951")));
+    EXPECT_EQ(Bits(0), Bits(ParseReal("1.8e-4951")));
+    EXPECT_EQ(Bits(0), Bits(ParseReal("1e-4999")));
+    EXPECT_EQ(Bits(-0.0L), Bits(ParseReal("-1e-4999")));
+}
+
+TEST(ParseRealTest, LongMantissasRoundCorrectly) {
+    // 2^64 + 1 needs 65 bits: a tie between 2^64 and 2^64 + 2, broken to even.
+    EXPECT_EQ(Bits(0x1p64L), Bits(ParseReal("18446744073709551617")));
+    // One more digit far away decides the tie upwards.
+    EXPECT_EQ(Bits(0x1p64L + 2), Bits(ParseReal("18446744073709551617.000000000001")));
+    std::string tie = "18446744073709551617." + std::string(20000, '0');
+    EXPECT_EQ(Bits(0x1p64L), Bits(ParseReal(tie)));
+    EXPECT_EQ(Bits(0x1p64L + 2), Bits(ParseReal(tie + "1")));
+    // Thousands of zeros on either side of the digits change nothing.
+    EXPECT_EQ(Bits(12.5L),
+              Bits(ParseReal(std::string(50000, '0') + "12.5" + std::string(50000, '0'))));
+    EXPECT_EQ(Bits(1.25L), Bits(ParseReal("0." + std::string(3000, '0') + "125e3001")));
+    EXPECT_EQ(Bits(1e300L), Bits(ParseReal("1" + std::string(300, '0'))));
+    EXPECT_EQ("'1" + std::string(5000, '0') + "' is not a valid floating point value",
+              ConvertMessage("1" + std::string(5000, '0'), false));
+}
+
+TEST(ParseRealTest, ReadsTheDecimalMark) {
+    MarkScope comma(',');
+    EXPECT_EQ(1.5L, ParseReal("1,5"));
+    EXPECT_EQ(-0.25L, ParseReal(" -,25e0 "));
+    EXPECT_EQ("'1.5' is not a valid floating point value", ConvertMessage("1.5", false));
+    // Integers never use it.
+    EXPECT_EQ("'1,5' is not a valid integer value", ConvertMessage("1,5", true));
+}
+
+TEST(FormatIntegerTest, WritesPlainDigits) {
+    EXPECT_EQ("0", FormatInteger(0));
+    EXPECT_EQ("6", FormatInteger(6));
+    EXPECT_EQ("-1234", FormatInteger(-1234));
+    EXPECT_EQ("2147483647", FormatInteger(2147483647));
+    EXPECT_EQ("-2147483648", FormatInteger(-2147483647 - 1));
+    MarkScope comma(',');
+    EXPECT_EQ("1000000", FormatInteger(1000000));
+}
+
+double FromBits(std::uint64_t bits) {
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+TEST(FormatRealTest, WritesTheGeneralForm) {
+    const struct {
+        Extended value;
+        std::string_view text;
+    } cases[] = {
+        {1234, "1234"},
+        {-1234, "-1234"},
+        {0.0L, "0"},
+        {-0.0L, "0"},
+        {100, "100"},
+        {12.5, "12.5"},
+        {45.5, "45.5"},
+        {FromBits(0x3FB999999999999A), "0.1"},                // 0.1
+        {FromBits(0x3FD3333333333334), "0.3"},                // 0.1 + 0.2
+        {FromBits(0x3FD5555555555555), "0.333333333333333"},  // 1/3
+        {FromBits(0x3FE5555555555555), "0.666666666666667"},  // 2/3
+        {FromBits(0x4028B0FCD32F707A), "12.3456789012346"},   // 12.345678901234567
+        {999999999999999, "999999999999999"},
+        {1e15, "1E15"},
+        {1234567890123456, "1.23456789012346E15"},
+        {1000000000000005, "1.00000000000001E15"},
+        {999999999999999.5, "1E15"},
+        {FromBits(0x3F1A36E2EB1C432D), "0.0001"},   // 0.0001
+        {FromBits(0x3F23A92A30553261), "0.00015"},  // 0.00015
+        {FromBits(0x3EE4F8B588E368F1), "1E-5"},     // 0.00001
+        {FromBits(0x3EEF75104D551D69), "1.5E-5"},   // 0.000015
+        {-2.5e20, "-2.5E20"},
+        {1e100, "1E100"},
+        {9e18L, "9E18"},
+        {-1e-300, "-1E-300"},
+        {123456789012345e-20L, "1.23456789012345E-6"},
+        {0.001, "0.001"},
+        {0.5, "0.5"},
+        {1e14 + 0.5, "100000000000001"},  // the sixteenth digit a 5: halves go up
+        {1e14 + 0.25, "100000000000000"},
+        {std::numeric_limits<double>::max(), "1.79769313486232E308"},
+        {std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
+        {std::numeric_limits<Extended>::max(), "1.18973149535723E4932"},
+        {std::numeric_limits<Extended>::denorm_min(), "3.64519953188247E-4951"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.text, FormatReal(c.value)) << Bits(c.value);
+    }
+}
+
+TEST(FormatRealTest, RoundsTwiceFromTheExactValue) {
+    // Exact 19-digit integers: the 18-digit rounding breaks the tie to even, then
+    // the sixteenth digit of that result decides.
+    EXPECT_EQ("1.23456789012346E18", FormatReal(1234567890123454995.0L));  // ...499|5 -> 500
+    EXPECT_EQ("1.23456789012345E18", FormatReal(1234567890123454985.0L));  // ...498|5 -> 498
+    // The double just below 0.5 is 0.499999999999999944...: its sixteenth digit carries.
+    EXPECT_EQ("0.5", FormatReal(FromBits(0x3FDFFFFFFFFFFFFF)));
+    // A carry out of fifteen nines moves the value from the E form to plain digits:
+    // the double just below 0.0001 is 9.99999999999999912...E-5.
+    EXPECT_EQ("0.0001", FormatReal(FromBits(0x3F1A36E2EB1C432C)));
+    EXPECT_EQ("0.0001", FormatReal(0.00009999999999999995L));
+    EXPECT_EQ("9.99999999999999E-5", FormatReal(0.00009999999999999994L));
+    // 99999999999999.953125: sixteenth digit 5, the carry gives fifteen digits.
+    EXPECT_EQ("100000000000000", FormatReal(FromBits(0x42D6BCC41E8FFFFD)));
+}
+
+TEST(FormatRealTest, WritesTheDecimalMark) {
+    MarkScope comma(',');
+    EXPECT_EQ("12,5", FormatReal(12.5));
+    EXPECT_EQ("-2,5E20", FormatReal(-2.5e20));
+    EXPECT_EQ("0,0001", FormatReal(FromBits(0x3F1A36E2EB1C432D)));
+    EXPECT_EQ("1234", FormatReal(1234));
+}
+
+TEST(FormatRealTest, AppendsToTheCallersText) {
+    std::string out = "x=";
+    AppendReal(out, 12.5);
+    out += ' ';
+    AppendInteger(out, -7);
+    out += ' ';
+    AppendReal(out, -0.0);
+    EXPECT_EQ("x=12.5 -7 0", out);
+}
+
+}  // namespace
+}  // namespace padloom

@@ -1,0 +1,199 @@
+// The cut and rounded quotients by LengthDivisor against exact integer arithmetic,
+// over millions of dividends.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "textio/decimalmark.h"
+#include "textio/extended.h"
+#include "textio/numbers.h"
+
+namespace padloom {
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+std::int64_t FloorDivide(std::int64_t a, std::int64_t b) {
+    const std::int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// Collects the first few mismatches instead of asserting millions of times.
+class Mismatches {
+public:
+    void Add(const std::string& what) {
+        if (count_++ < 10) {
+            report_ << what << '\n';
+        }
+    }
+    int Count() const { return count_; }
+    std::string Report() const { return report_.str(); }
+
+private:
+    int count_ = 0;
+    std::ostringstream report_;
+};
+
+void CheckInteger(Integer n, Mismatches& mismatches) {
+    const Extended quotient = static_cast<Extended>(n) / LengthDivisor;
+    const double cut = TruncateToWhole(StoreAsDouble(quotient));
+    // n / 25.4 = 10n / 254, cut toward zero by C++ integer division.
+    const std::int64_t exactCut = std::int64_t{n} * 10 / 254;
+    // Never a half (127 is odd), so rounding is the floor of the quotient plus 1/2.
+    const std::int64_t exactRounded = FloorDivide(std::int64_t{n} * 10 + 127, 254);
+    const Whole rounded = RoundToWhole(quotient);
+    if (cut != static_cast<double>(exactCut) || std::signbit(cut) != (n < 0) ||
+        rounded != exactRounded) {
+        mismatches.Add(std::to_string(n) + ": cut " + FormatReal(cut) + " rounded " +
+                       std::to_string(rounded));
+    }
+}
+
+TEST(QuotientPropertyTest, IntegerDividendsCutAndRoundExactly) {
+    Mismatches mismatches;
+    for (Integer n = -3000000; n <= 3000000; ++n) {
+        CheckInteger(n, mismatches);
+    }
+    std::mt19937_64 random(254);
+    std::uniform_int_distribution<Integer> any(std::numeric_limits<Integer>::min(),
+                                               std::numeric_limits<Integer>::max());
+    for (int i = 0; i < 3000000; ++i) {
+        CheckInteger(any(random), mismatches);
+    }
+    for (Integer n : {std::numeric_limits<Integer>::min(), std::numeric_limits<Integer>::max()}) {
+        CheckInteger(n, mismatches);
+    }
+    EXPECT_EQ(0, mismatches.Count()) << mismatches.Report();
+}
+
+// A decimal dividend: digits x 10^-scale, written in one of several text forms.
+struct Decimal {
+    std::uint64_t digits;  // below 10^15
+    int scale;             // 0 .. 18
+    bool negative;
+};
+
+void AppendDigits(std::string& out, std::uint64_t value, int width) {
+    std::string text = std::to_string(value);
+    if (static_cast<int>(text.size()) < width) {
+        text.insert(0, width - text.size(), '0');
+    }
+    out += text;
+}
+
+// Writes the dividend as a field might hold it: plain with the decimal mark, in the
+// exponent form, or with blanks around it.
+void WriteDecimal(std::string& out, const Decimal& d, unsigned form) {
+    out.clear();
+    if (form & 4) {
+        out += "  ";
+    }
+    if (d.negative) {
+        out += '-';
+    } else if (form & 8) {
+        out += '+';
+    }
+    if ((form & 3) == 1) {
+        // digits e-scale
+        AppendDigits(out, d.digits, 1);
+        out += "e-";
+        AppendDigits(out, static_cast<std::uint64_t>(d.scale), 1);
+    } else {
+        std::string plain;
+        AppendDigits(plain, d.digits, d.scale + 1);
+        const std::size_t point = plain.size() - static_cast<std::size_t>(d.scale);
+        if ((form & 3) == 2) {
+            // one digit before the mark and an exponent making up the rest
+            out += plain[0];
+            out += DecimalMark();
+            out.append(plain, 1);
+            out += 'E';
+            AppendDigits(out, point - 1, 1);
+        } else {
+            out.append(plain, 0, point);
+            if (d.scale > 0) {
+                out += DecimalMark();
+                out.append(plain, point);
+            }
+        }
+    }
+    if (form & 4) {
+        out += ' ';
+    }
+}
+
+// The exact quotient digits x 10^-scale / 25.4 = 10 digits / (254 x 10^scale), cut.
+double ExactCut(const Decimal& d) {
+    Wide divisor = 254;
+    for (int i = 0; i < d.scale; ++i) {
+        divisor *= 10;
+    }
+    const auto cut = static_cast<double>(static_cast<std::int64_t>(Wide{10} * d.digits / divisor));
+    return d.negative ? -cut : cut;
+}
+
+void CheckDecimal(const Decimal& d, unsigned form, std::string& text, Mismatches& mismatches) {
+    WriteDecimal(text, d, form);
+    const double cut = TruncateToWhole(StoreAsDouble(ParseReal(text) / LengthDivisor));
+    const double exact = ExactCut(d);
+    if (cut != exact || (d.digits != 0 && std::signbit(cut) != d.negative)) {
+        mismatches.Add(text + ": cut " + FormatReal(cut) + " exact " + FormatReal(exact));
+    }
+}
+
+std::uint64_t PowerOfTen(int n) {
+    std::uint64_t p = 1;
+    while (n-- > 0) {
+        p *= 10;
+    }
+    return p;
+}
+
+TEST(QuotientPropertyTest, DecimalDividendsOfFifteenDigitsCutExactly) {
+    Mismatches mismatches;
+    std::mt19937_64 random(2540);
+    std::string text;
+    const std::uint64_t below = PowerOfTen(15);
+    // Random dividends of 1 to 15 significant digits.
+    for (int i = 0; i < 2000000; ++i) {
+        const int significant = static_cast<int>(random() % 15) + 1;
+        const Decimal d{random() % PowerOfTen(significant), static_cast<int>(random() % 19),
+                        (random() & 1) != 0};
+        CheckDecimal(d, static_cast<unsigned>(random()), text, mismatches);
+    }
+    // Dividends next to exact multiples of 25.4, where a quotient lies just below,
+    // on, or just above a whole number: 10 digits = k x 254 x 10^scale + j.
+    for (int i = 0; i < 2000000; ++i) {
+        const int scale = static_cast<int>(random() % 12);
+        const Wide unit = Wide{254} * PowerOfTen(scale);
+        const auto most = static_cast<std::uint64_t>(Wide{10} * below / unit);
+        if (most < 1) {
+            continue;
+        }
+        const std::uint64_t k = random() % most + 1;
+        const Wide tenfold = unit * k;
+        const auto near = static_cast<std::int64_t>(random() % 5) - 2;
+        const Wide digits = (tenfold + 9) / 10 + near;  // around tenfold / 10
+        if (digits <= 0 || digits >= below) {
+            continue;
+        }
+        const Decimal d{static_cast<std::uint64_t>(digits), scale, (random() & 1) != 0};
+        CheckDecimal(d, static_cast<unsigned>(random()), text, mismatches);
+    }
+    // Whole real dividends are where a quotient comes closest to a whole number
+    // (1/127): 127t + 76 lies just below 5t + 3, 127t + 51 just above 5t + 2.
+    for (int i = 0; i < 1000000; ++i) {
+        const std::uint64_t t = random() % ((below - 127) / 127);
+        const std::uint64_t rest[] = {0, 51, 76};
+        const Decimal d{127 * t + rest[i % 3], 0, (random() & 1) != 0};
+        CheckDecimal(d, static_cast<unsigned>(random()), text, mismatches);
+    }
+    EXPECT_EQ(0, mismatches.Count()) << mismatches.Report();
+}
+
+}  // namespace
+}  // namespace padloom

@@ -1,0 +1,245 @@
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "textio/clocale.h"
+#include "textio/decimalmark.h"
+#include "textio/failures.h"
+#include "textio/numbers.h"
+
+namespace padloom {
+
+namespace {
+
+constexpr int ExactPowerLimit = 27;  // 5^27 < 2^64: 10^27 is exact in the extended real.
+
+constexpr std::array<Extended, ExactPowerLimit + 1> ExactPowers = [] {
+    std::array<Extended, ExactPowerLimit + 1> powers{};
+    Extended power = 1;
+    for (Extended& p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+constexpr std::array<std::uint64_t, 20> IntegerPowers = [] {
+    std::array<std::uint64_t, 20> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+// Every midpoint between neighbouring extended reals, down to the smallest
+// subnormal, has fewer significant decimal digits than this (5^16446 has 11496):
+// digits beyond it only matter as "something more", which one digit 1 stands for.
+constexpr std::size_t KeptDigits = 11600;
+
+// Decimal exponents (value = 0.d1d2... x 10^e) beyond which the outcome is known:
+// above, the value exceeds the largest extended real (about 1.19 x 10^4932);
+// below, it is less than half the smallest subnormal (about 3.6 x 10^-4951).
+constexpr std::int64_t HighestExponent = 4933;
+constexpr std::int64_t LowestExponent = -4960;
+
+constexpr int ExponentStop = 500;
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+[[noreturn]] void RejectReal(std::string_view text) {
+    std::string message;
+    message.reserve(text.size() + 40);
+    message += '\'';
+    message += text;
+    message += "' is not a valid floating point value";
+    throw EConvertError(std::move(message));
+}
+
+// The mantissa's digits, the decimal mark left out.
+struct Digits {
+    std::string_view whole;     // before the mark
+    std::string_view fraction;  // after it
+};
+
+// mantissa x 10^power with one rounding, where the power of ten is exact.
+bool FastValue(std::uint64_t mantissa, std::int64_t power, Extended& value) {
+    if (power < -ExactPowerLimit) {
+        return false;
+    }
+    if (power < 0) {
+        value = static_cast<Extended>(mantissa) / ExactPowers[-power];
+        return true;
+    }
+    if (power > ExactPowerLimit) {
+        // "1e30": the excess power may still fit into the integer exactly.
+        const std::int64_t excess = power - ExactPowerLimit;
+        if (excess >= static_cast<std::int64_t>(IntegerPowers.size()) ||
+            mantissa > std::numeric_limits<std::uint64_t>::max() / IntegerPowers[excess]) {
+            return false;
+        }
+        mantissa *= IntegerPowers[excess];
+        power = ExactPowerLimit;
+    }
+    value = static_cast<Extended>(mantissa) * ExactPowers[power];
+    return true;
+}
+
+void AppendExponent(std::string& out, std::int64_t exponent) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, exponent);
+    out.append(buffer, result.ptr);
+}
+
+// The correctly rounded value of any mantissa and exponent, through the C
+// library's exact conversion of a normalised text 0.ddd...e<n>.
+Extended SlowValue(const Digits& digits, int exponent, std::string_view original) {
+    std::string significant = "0.";
+    // The value is 0.<significant digits> x 10^decimalExponent.
+    std::int64_t decimalExponent = static_cast<std::int64_t>(digits.whole.size()) + exponent;
+    bool started = false;
+    bool cut = false;
+    for (std::string_view part : {digits.whole, digits.fraction}) {
+        for (char c : part) {
+            if (!started) {
+                if (c == '0') {
+                    --decimalExponent;
+                    continue;
+                }
+                started = true;
+            }
+            if (significant.size() < KeptDigits + 2) {
+                significant += c;
+            } else if (c != '0') {
+                cut = true;
+                break;
+            }
+        }
+        if (cut) {
+            break;
+        }
+    }
+    if (!started) {
+        return 0;
+    }
+    if (cut) {
+        significant += '1';
+    }
+    if (decimalExponent > HighestExponent) {
+        RejectReal(original);
+    }
+    if (decimalExponent < LowestExponent) {
+        return 0;
+    }
+    significant += 'e';
+    AppendExponent(significant, decimalExponent);
+    const Extended value = strtold_l(significant.c_str(), nullptr, ClassicLocale());
+    if (std::isinf(value)) {
+        RejectReal(original);
+    }
+    return value;
+}
+
+}  // namespace
+
+Extended ParseReal(std::string_view text) {
+    const std::string_view original = text;
+    text = text.substr(0, text.find('\0'));
+    const char mark = DecimalMark();
+    const std::size_t end = text.size();
+    std::size_t pos = 0;
+    while (pos < end && text[pos] == ' ') {
+        ++pos;
+    }
+    bool negative = false;
+    if (pos < end && (text[pos] == '+' || text[pos] == '-')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    const std::size_t wholeStart = pos;
+    while (pos < end && IsDigit(text[pos])) {
+        ++pos;
+    }
+    Digits digits{text.substr(wholeStart, pos - wholeStart), {}};
+    bool marked = false;
+    if (pos < end && text[pos] == mark) {
+        marked = true;
+        const std::size_t fractionStart = ++pos;
+        while (pos < end && IsDigit(text[pos])) {
+            ++pos;
+        }
+        digits.fraction = text.substr(fractionStart, pos - fractionStart);
+    }
+    if (digits.whole.empty() && !marked) {
+        RejectReal(original);
+    }
+    int exponent = 0;
+    if (pos < end && (text[pos] == 'E' || text[pos] == 'e')) {
+        ++pos;
+        bool exponentNegative = false;
+        if (pos < end && (text[pos] == '+' || text[pos] == '-')) {
+            exponentNegative = text[pos] == '-';
+            ++pos;
+        }
+        // Reading stops once the exponent reaches 500; a digit left over is invalid.
+        while (pos < end && IsDigit(text[pos]) && exponent < ExponentStop) {
+            exponent = exponent * 10 + (text[pos] - '0');
+            ++pos;
+        }
+        if (exponentNegative) {
+            exponent = -exponent;
+        }
+    }
+    while (pos < end && text[pos] == ' ') {
+        ++pos;
+    }
+    if (pos != end) {
+        RejectReal(original);
+    }
+
+    // Read the digits as one integer, trailing zeros kept apart, as long as it fits.
+    std::uint64_t mantissa = 0;
+    std::int64_t trailingZeros = 0;
+    bool fits = true;
+    for (std::string_view part : {digits.whole, digits.fraction}) {
+        for (char c : part) {
+            if (c == '0') {
+                if (mantissa != 0) {
+                    ++trailingZeros;
+                }
+                continue;
+            }
+            const auto digit = static_cast<std::uint64_t>(c - '0');
+            if (trailingZeros + 1 >= static_cast<std::int64_t>(IntegerPowers.size()) ||
+                mantissa > (std::numeric_limits<std::uint64_t>::max() - digit) /
+                               IntegerPowers[trailingZeros + 1]) {
+                fits = false;
+                break;
+            }
+            mantissa = mantissa * IntegerPowers[trailingZeros + 1] + digit;
+            trailingZeros = 0;
+        }
+        if (!fits) {
+            break;
+        }
+    }
+
+    Extended value = 0;
+    if (!fits ||
+        (mantissa != 0 &&
+         !FastValue(mantissa,
+                    exponent - static_cast<std::int64_t>(digits.fraction.size()) + trailingZeros,
+                    value))) {
+        value = SlowValue(digits, exponent, original);
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace padloom
