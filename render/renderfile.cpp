@@ -29,6 +29,11 @@ void ReadPass(const std::string& sourcePath, RecordVisitor& visitor) {
     if (!in) {
         throw RenderError(sourcePath + ": cannot open: " + SystemReason());
     }
+    // A folder opens, and its failing reads look like an empty file to the stream.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(sourcePath, ignored)) {
+        throw RenderError(sourcePath + ": cannot open: " + std::strerror(EISDIR));
+    }
     try {
         ReadPcbRecords(in, visitor);
     } catch (const PcbFormatError& error) {

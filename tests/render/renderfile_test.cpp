@@ -111,6 +111,7 @@ TEST_F(RenderFileTest, FileFailuresAreReportedWithTheirPath) {
     } cases[] = {
         {PathOf("missing.pcb"), PathOf("a.svg"),
          PathOf("missing.pcb") + ": cannot open: No such file or directory"},
+        {dir_.string(), PathOf("a.svg"), dir_.string() + ": cannot open: Is a directory"},
         {source, PathOf("no/such/folder/a.svg"),
          PathOf("no/such/folder/a.svg") + ": cannot create: No such file or directory"},
         // The picture is complete before the rename fails: its temporary file must go.
