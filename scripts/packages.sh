@@ -14,5 +14,6 @@ need_packages() {
 }
 
 BUILD_PACKAGES=(build-essential cmake g++ qt6-base-dev libgtest-dev googletest libbenchmark-dev
-                fonts-liberation)
-TEST_PACKAGES=(xvfb xauth x11-utils xdotool clang-14 libclang-rt-14-dev librsvg2-bin locales)
+                fonts-dejavu-core)
+TEST_PACKAGES=(xvfb xauth x11-utils xdotool clang-14 libclang-rt-14-dev librsvg2-bin locales
+               fluxbox wmctrl imagemagick)

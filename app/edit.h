@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QLineEdit>
+
+// A one-line text box that selects its whole text when the focus enters it
+// other than by a mouse click (Tab, Shift+Tab, an arrow key on a button).
+// Coming back to the window leaves the selection as it was.
+class TEdit : public QLineEdit {
+public:
+    explicit TEdit(QWidget* parent) : QLineEdit(parent) {}
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+};

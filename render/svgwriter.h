@@ -1,0 +1,63 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "render/geometry.h"
+#include "render/pcbreader.h"
+
+namespace padloom {
+
+// The second pass: writes each record as SVG elements as it comes.
+// Board y grows upwards, SVG y downwards: every y is written negated, and
+// rotations and arc turns keep their look on screen. Tracks and arcs are
+// round-capped strokes of their width; pads are filled shapes with their drill
+// hole in the background colour; texts are monospace with their height as the
+// font size; a component's records are grouped under its designator.
+class SvgWriter : public RecordVisitor {
+public:
+    // Writes the document's start: a viewBox of the drawing's box with a margin
+    // around it (an empty drawing is a point at the origin), the board's own size
+    // at 0.0254 mm per unit as width and height, and a background.
+    SvgWriter(std::ostream& out, const Box& drawing);
+
+    void VisitTrack(const Track& track) override;
+    void VisitArc(const Arc& arc) override;
+    void VisitText(const Text& text) override;
+    void VisitPad(const Pad& pad) override;
+    void VisitComponentStart(const ComponentStart& start) override;
+    void VisitComponentEnd() override;
+
+    // Closes a component left open and the document.
+    void Finish();
+
+private:
+    void Emit();
+    void AppendNumber(double value);
+    // A board point as SVG "x,y", y negated.
+    void AppendPoint(Point p);
+    void AppendAttribute(std::string_view name, double value);
+    void AppendFill(double layer);
+
+    std::ostream& out_;
+    std::string element_;
+    bool inComponent_ = false;
+};
+
+// Colour of a layer: 1 top copper, 16 bottom copper, 17 silkscreen, 34 pads,
+// one neutral colour for every other layer.
+std::string_view LayerColour(double layer);
+inline constexpr std::string_view BackgroundColour = "#102018";
+
+// The margin around a drawing of that width and height: a twentieth of the
+// larger side, at least 50.
+double DrawingMargin(double width, double height);
+
+// Appends the 8-bit text as XML character data, its bytes read as Latin-1:
+// markup characters become references, bytes from 0x80 character references,
+// and control characters other than tab, which XML cannot hold, U+FFFD.
+//   "a<b&c" -> "a&lt;b&amp;c"   "\xE4" -> "&#xE4;"   "\x01" -> "&#xFFFD;"
+void AppendXmlText(std::string& out, std::string_view text);
+
+}  // namespace padloom

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Starts the window program on its own X server with a window manager, checks
+# the window as the X server sees it, takes a screenshot, closes the window
+# the way a user would and expects exit code 0.
+# Usage: realwindow_test.sh PROGRAM SCREENSHOT.png
+set -euo pipefail
+program=$1
+screenshot=$2
+caption='Padloom V1.0'
+title=padloom  # the application title of a program file named padloom
+
+[ -x "$program" ] || { echo "FAIL: no program at $program" >&2; exit 1; }
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Xvfb picks a free display itself and tells it through a pipe.
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/displayfd" 2>"$work/xvfb.log" &
+pids+=($!)
+read -r -t 20 number <"$work/displayfd" || fail "Xvfb did not start"
+export DISPLAY=":$number"
+
+# The window manager gets a home of its own, so no user settings play a part.
+HOME="$work" fluxbox >"$work/wm.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
+
+"$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+pids+=("$program_pid")
+
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name "^${caption//./\\.}\$" 2>/dev/null | head -n1) || true
+    [ -n "$window" ] && break
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended early: $(cat "$work/program.log")"
+    sleep 0.1
+done
+[ -n "$window" ] || fail "no visible window captioned '$caption'"
+sleep 0.5  # let the frame settle
+
+info=$(xwininfo -id "$window")
+value() { sed -n "s/^ *$1: *//p" <<<"$info"; }
+[ "$(value Width)" = 448 ] || fail "client width $(value Width), expected 448"
+[ "$(value Height)" = 183 ] || fail "client height $(value Height), expected 183"
+
+# The outer corner is the client's corner less the frame's left and top.
+for _ in $(seq 50); do
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS)
+    [[ $extents == *=* ]] && break
+    sleep 0.1
+done
+[[ $extents == *=* ]] || fail "the window manager set no frame extents"
+extents=$(sed 's/.*= //; s/,//g' <<<"$extents")
+read -r left right top bottom <<<"$extents"
+outer_x=$(($(value 'Absolute upper-left X') - left))
+outer_y=$(($(value 'Absolute upper-left Y') - top))
+[ "$outer_x,$outer_y" = "200,108" ] || fail "outer corner at $outer_x,$outer_y, expected 200,108"
+
+hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+grep -q 'program specified minimum size: 448 by 183' <<<"$hints" || fail "minimum size: $hints"
+grep -q 'program specified maximum size: 448 by 183' <<<"$hints" || fail "maximum size: $hints"
+
+# Title bar functions the program asks for: close, no minimise, no maximise.
+functions=$(xprop -id "$window" _MOTIF_WM_HINTS | sed 's/.*= //' | cut -d, -f2)
+((functions & 32)) || fail "no Close function: $functions"
+((functions & (8 | 16 | 1))) && fail "minimise or maximise allowed: $functions"
+actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
+grep -q '_NET_WM_ACTION_CLOSE' <<<"$actions" || fail "the window manager offers no Close"
+grep -Eq '_NET_WM_ACTION_(MAXIMIZE|MINIMIZE|RESIZE)' <<<"$actions" &&
+    fail "the window manager offers more than Close: $actions"
+
+# The screenshot: the window with its frame, as the screen shows it once the
+# user has brought it to the front.
+wmctrl -i -a "$window"
+sleep 0.5
+import -window root -crop "$((448 + left + right))x$((183 + top + bottom))+$outer_x+$outer_y" \
+    +repage "$screenshot"
+[ -s "$screenshot" ] || fail "no screenshot"
+
+# A failing conversion (there is no source path) through the real save dialog
+# and error box: the box has the application title, and afterwards the window
+# is there as before.
+await_window() {  # caption -> id of the visible window
+    local id=""
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) || true
+        [ -n "$id" ] && break
+        sleep 0.1
+    done
+    [ -n "$id" ] || fail "no visible window captioned '$1'"
+    echo "$id"
+}
+await_gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail "the window captioned '$1' is still there"
+}
+xdotool key --window "$window" --clearmodifiers Tab Tab Tab space  # focus on Convert, press it
+save=$(await_window 'Save As')
+xdotool windowactivate --sync "$save" 2>/dev/null || true
+xdotool type --delay 10 "$work/out.pcb"
+xdotool key Return
+box=$(await_window "$title")
+xdotool windowactivate --sync "$box" 2>/dev/null || true
+xdotool key Return
+await_gone "$title"
+[ -n "$(await_window "${caption//./\\.}")" ] || fail "the window went away after the failure"
+
+# Close as the title bar's Close button does: WM_DELETE_WINDOW via the manager.
+wmctrl -i -c "$window"
+for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$program_pid" 2>/dev/null && fail "the program did not end when its window was closed"
+status=0
+wait "$program_pid" || status=$?
+[ "$status" = 0 ] || fail "exit code $status, expected 0"
+echo "real window: 448x183 at 200,108, fixed size, error box answered, closed with exit code 0; screenshot $screenshot"
