@@ -69,7 +69,7 @@ int TextWriter::PassOn() {
 int TextWriter::Append(const char* data, std::size_t size) {
     // Most pieces are a few bytes that leave the buffer short of full.
     if (size < BufferSize - count_) {
-        std::memcpy(buffer_ + count_, data, size);
+        std::copy_n(data, size, buffer_ + count_);  // an empty text may have no data at all
         count_ += size;
         return 0;
     }
@@ -93,7 +93,7 @@ void TextWriter::WriteText(std::string_view text) {
     // The values of a line arrive as many small pieces: one that leaves the
     // buffer short of full goes in directly.
     if (text.size() < BufferSize - count_ && !passOnAtOnce_) {
-        std::memcpy(buffer_ + count_, text.data(), text.size());
+        std::copy_n(text.data(), text.size(), buffer_ + count_);
         count_ += text.size();
         return;
     }
@@ -109,7 +109,7 @@ void TextWriter::WriteText(std::string_view text) {
 void TextWriter::WriteLine(std::string_view text) {
     RequireOpen();
     if (text.size() + 2 < BufferSize - count_ && !passOnAtOnce_) {
-        std::memcpy(buffer_ + count_, text.data(), text.size());
+        std::copy_n(text.data(), text.size(), buffer_ + count_);
         count_ += text.size();
         buffer_[count_++] = '\r';
         buffer_[count_++] = '\n';
