@@ -1,6 +1,7 @@
 #include "convert/pcbascii.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "textio/numbers.h"
 
@@ -62,6 +63,26 @@ void PcbAsciiWriter::WriteValue(double value, std::string_view after) {
 }
 
 void PcbAsciiWriter::WriteInteger(Integer value, std::string_view after) {
+    // As WriteValue: one piece from a buffer on the stack, digits from the back.
+    constexpr std::size_t AfterCapacity = 32;
+    if (after.size() <= AfterCapacity) {
+        constexpr std::size_t DigitsCapacity = 11;  // "-2147483648"
+        char text[DigitsCapacity + AfterCapacity];
+        char* first = text + DigitsCapacity;
+        // The magnitude in unsigned arithmetic, so -2147483648 has one too.
+        std::uint32_t magnitude =
+            value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+        do {
+            *--first = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (value < 0) {
+            *--first = '-';
+        }
+        char* const end = std::copy(after.begin(), after.end(), text + DigitsCapacity);
+        destination_.WriteText(std::string_view(first, static_cast<std::size_t>(end - first)));
+        return;
+    }
     scratch_.clear();
     AppendInteger(scratch_, value);
     scratch_.append(after);

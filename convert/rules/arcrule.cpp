@@ -16,18 +16,18 @@ bool ApplyArcRule(std::string_view& line, const ConversionState& state, PcbAscii
     out.WriteKindLine(RecordKind::Arc, state.InComponent);
     out.WriteLiteral("0 0 ");
     TakeFields(line, 4, field);
-    out.WriteValue(CutLength(IntegerValue(field)), " ");  // centre x
+    out.WriteInteger(CutIntegerLength(field), " ");  // centre x
     TakeFields(line, 1, field);
-    out.WriteValue(CutLength(IntegerValue(field)), " ");  // centre y
+    out.WriteInteger(CutIntegerLength(field), " ");  // centre y
     TakeFields(line, 1, field);
-    out.WriteValue(CutLength(IntegerValue(field)), " ");  // radius
+    out.WriteInteger(CutIntegerLength(field), " ");  // radius
     TakeFields(line, 1, field);
-    const double width = CutLength(IntegerValue(field));
+    const Integer width = CutIntegerLength(field);
     TakeFields(line, 2, field);
     out.WriteValue(Angle(ParseReal(field)), " ");  // first angle
     TakeFields(line, 1, field);
     out.WriteValue(Angle(ParseReal(field)), " ");  // second angle
-    out.WriteValue(width, " ");
+    out.WriteInteger(width, " ");
     out.WriteValue(layer, " 0 0");
     out.EndLine();
     return true;

@@ -16,15 +16,15 @@ bool ApplyLineRule(std::string_view& line, const ConversionState& state, PcbAsci
     out.WriteKindLine(RecordKind::Track, state.InComponent);
     out.WriteLiteral("0 0 ");
     TakeFields(line, 4, field);
-    out.WriteValue(CutLength(IntegerValue(field)), " ");  // start x
+    out.WriteInteger(CutIntegerLength(field), " ");  // start x
     TakeFields(line, 1, field);
-    out.WriteValue(CutLength(IntegerValue(field)), " ");  // start y
+    out.WriteInteger(CutIntegerLength(field), " ");  // start y
     TakeFields(line, 1, field);
-    out.WriteValue(CutLength(IntegerValue(field)), " ");  // end x
+    out.WriteInteger(CutIntegerLength(field), " ");  // end x
     TakeFields(line, 1, field);
-    out.WriteValue(CutLength(IntegerValue(field)), " ");  // end y
+    out.WriteInteger(CutIntegerLength(field), " ");  // end y
     TakeFields(line, 1, field);
-    out.WriteValue(CutLength(IntegerValue(field)), " ");  // width
+    out.WriteInteger(CutIntegerLength(field), " ");  // width
     out.WriteValue(layer, " 1 0 0");
     out.EndLine();
     return true;

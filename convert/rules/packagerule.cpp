@@ -14,11 +14,11 @@ void ApplyPackageRule(std::string_view& line, ConversionState& state, PcbAsciiWr
     out.WriteDesignator(state.ComponentNumber);
     out.WriteLiteral("0 0 ");
     TakeFields(line, 1, field);
-    const double x = CutLength(IntegerValue(field));
-    out.WriteValue(x, " ");
+    const Integer x = CutIntegerLength(field);
+    out.WriteInteger(x, " ");
     TakeFields(line, 1, field);
-    const double y = CutLength(IntegerValue(field));
-    out.WriteValue(y, " 1 1 0 0 0 0 0 0.000 1 1");
+    const Integer y = CutIntegerLength(field);
+    out.WriteInteger(y, " 1 1 0 0 0 0 0 0.000 1 1");
     out.EndLine();
     TakeFields(line, 4, field);
     const double rotation = Rotation(ParseReal(field));
@@ -26,8 +26,8 @@ void ApplyPackageRule(std::string_view& line, ConversionState& state, PcbAsciiWr
     for (int i = 0; i < 2; ++i) {
         out.WriteLine("CS");
         out.WriteLiteral("0 0 ");
-        out.WriteValue(x, " ");
-        out.WriteValue(y, " 60 ");
+        out.WriteInteger(x, " ");
+        out.WriteInteger(y, " 60 ");
         out.WriteValue(rotation, " 0 1 17 0 0 0 0 8 1");
         out.EndLine();
         out.WriteLine();

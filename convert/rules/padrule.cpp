@@ -10,15 +10,15 @@ void ApplyPadRule(std::string_view& line, ConversionState& state, PcbAsciiWriter
     out.WriteKindLine(RecordKind::Pad, state.InComponent);
     out.WriteLiteral("0 0 ");
     TakeFields(line, 6, field);
-    out.WriteValue(CutLength(IntegerValue(field)), " ");  // x
+    out.WriteInteger(CutIntegerLength(field), " ");  // x
     TakeFields(line, 1, field);
-    out.WriteValue(CutLength(IntegerValue(field)), " ");  // y
+    out.WriteInteger(CutIntegerLength(field), " ");  // y
     TakeFields(line, 2, field);
-    out.WriteValue(CutLength(IntegerValue(field)), " ");  // first size
+    out.WriteInteger(CutIntegerLength(field), " ");  // first size
     TakeFields(line, 1, field);
-    out.WriteValue(CutLength(IntegerValue(field)), " 1 ");  // second size
+    out.WriteInteger(CutIntegerLength(field), " 1 ");  // second size
     TakeFields(line, 2, field);
-    out.WriteValue(CutLength(IntegerValue(field)), " 0 ");  // third size
+    out.WriteInteger(CutIntegerLength(field), " 0 ");  // third size
     out.WriteValue(PadLayer, " 0 0");
     out.EndLine();
     out.WritePadName(state.PadNumber);

@@ -24,7 +24,7 @@ bool ApplyTextRule(std::string_view& line, const ConversionState& state, PcbAsci
     out.WriteValue(x, " ");
     out.WriteValue(y, " ");
     TakeFields(line, 1, field);
-    out.WriteValue(CutLength(IntegerValue(field)), " ");  // height
+    out.WriteInteger(CutIntegerLength(field), " ");  // height
     TakeFields(line, 8, field);
     out.WriteValue(Rotation(ParseReal(field)), " ");
     out.WriteLiteral("0 1 ");

@@ -1,5 +1,7 @@
 #include "convert/rules/values.h"
 
+#include <cstdint>
+
 #include "textio/numbers.h"
 
 namespace padloom {
@@ -11,6 +13,10 @@ Extended IntegerValue(std::string_view field) {
 double CutLength(Extended dividend) {
     const Extended quotient = dividend / LengthDivisor;
     return TruncateToWhole(StoreAsDouble(quotient));
+}
+
+Integer CutIntegerLength(std::string_view field) {
+    return static_cast<Integer>(std::int64_t{ParseInteger(field)} * 10 / 254);
 }
 
 double RoundedLength(Extended dividend) {

@@ -18,6 +18,13 @@ Extended IntegerValue(std::string_view field);
 //   254 -> 10   126 -> 4   -30 -> -1   -10 -> -0 (written "0")   12.7 -> 0
 double CutLength(Extended dividend);
 
+// The cut length of a field read with ParseInteger, when it is only written:
+// 10n / 254 cut towards zero is the same whole as CutLength gives, since the
+// exact quotient is either whole or at least 1/127 away from the next whole.
+// A negative zero comes out as 0, which is how FormatReal writes it anyway.
+//   254 -> 10   126 -> 4   -30 -> -1   -10 -> 0
+Integer CutIntegerLength(std::string_view field);
+
 // The extended quotient rounded to the nearest whole, halves to even, with no
 // double between (only a rectangle's extents): 126 -> 5   38 -> 1   39 -> 2
 double RoundedLength(Extended dividend);

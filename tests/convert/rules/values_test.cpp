@@ -60,6 +60,19 @@ TEST(Values, LengthsAreCutOrRounded) {
     }
 }
 
+TEST(Values, AnIntegerFieldCutsToTheSameWhole) {
+    // Around the whole quotients and at the ends of the range, where a wrong
+    // shortcut would show first; -10 is the negative zero, written "0".
+    const char* const fields[] = {
+        "0",   "254", "253", "255",  "-254",       "-253",        "-10",       "-25",
+        "-26", "127", "126", "1270", "2147483647", "-2147483648", "$7FFFFFFF", "-$80000000"};
+    for (const char* field : fields) {
+        const double cut = CutLength(IntegerValue(field));
+        EXPECT_EQ(FormatReal(cut), FormatInteger(CutIntegerLength(field))) << field;
+    }
+    EXPECT_THROW(CutIntegerLength("1.5"), EConvertError);
+}
+
 TEST(Values, RotationsRoundTheValueAsDelivered) {
     struct Case {
         const char* field;
