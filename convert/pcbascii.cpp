@@ -1,7 +1,9 @@
 #include "convert/pcbascii.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "textio/numbers.h"
 
@@ -45,9 +47,55 @@ void PcbAsciiWriter::WriteLiteral(std::string_view text) {
     destination_.WriteText(text);
 }
 
+namespace {
+
+// The number of decimal digits of a magnitude; lengths have a few.
+int DigitCount(std::uint32_t magnitude) {
+    int count = 1;
+    for (std::uint32_t bound = 10; count < 10 && magnitude >= bound; bound *= 10) {
+        ++count;
+    }
+    return count;
+}
+
+// "00" to "99", two digits at a time halve the divisions.
+constexpr auto DigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// Fills the digits of the magnitude in from the back, ending at end.
+void WriteDigitsBefore(char* end, std::uint32_t magnitude) {
+    while (magnitude >= 100) {
+        end -= 2;
+        std::memcpy(end, &DigitPairs[2 * (magnitude % 100)], 2);
+        magnitude /= 100;
+    }
+    if (magnitude >= 10) {
+        std::memcpy(end - 2, &DigitPairs[2 * magnitude], 2);
+    } else {
+        end[-1] = static_cast<char>('0' + magnitude);
+    }
+}
+
+}  // namespace
+
 void PcbAsciiWriter::WriteValue(double value, std::string_view after) {
-    // Most tokens of the file pass through here: a buffer on the stack spares
-    // the copies through the scratch string. The piece stays one WriteText.
+    // Nearly every value is a small whole, whose FormatReal text is its
+    // FormatInteger text (a negative zero is "0" in both).
+    if (value > -2147483648.0 && value < 2147483648.0) {
+        const auto whole = static_cast<Integer>(value);
+        if (static_cast<double>(whole) == value) {
+            WriteInteger(whole, after);
+            return;
+        }
+    }
+    // A buffer on the stack spares the copies through the scratch string. The
+    // piece stays one WriteText.
     constexpr std::size_t AfterCapacity = 32;
     if (after.size() <= AfterCapacity) {
         char text[RealTextCapacity + AfterCapacity];
@@ -63,24 +111,21 @@ void PcbAsciiWriter::WriteValue(double value, std::string_view after) {
 }
 
 void PcbAsciiWriter::WriteInteger(Integer value, std::string_view after) {
-    // As WriteValue: one piece from a buffer on the stack, digits from the back.
-    constexpr std::size_t AfterCapacity = 32;
-    if (after.size() <= AfterCapacity) {
-        constexpr std::size_t DigitsCapacity = 11;  // "-2147483648"
-        char text[DigitsCapacity + AfterCapacity];
-        char* first = text + DigitsCapacity;
-        // The magnitude in unsigned arithmetic, so -2147483648 has one too.
-        std::uint32_t magnitude =
-            value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-        do {
-            *--first = static_cast<char>('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
+    // The magnitude in unsigned arithmetic, so -2147483648 has one too.
+    std::uint32_t magnitude =
+        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    const int digits = DigitCount(magnitude);
+    const std::size_t size = (value < 0 ? 1 : 0) + static_cast<std::size_t>(digits) + after.size();
+    // Most pieces are formatted where they go, in the writer's buffer.
+    if (char* const room = destination_.PieceRoom(size)) {
+        char* next = room;
         if (value < 0) {
-            *--first = '-';
+            *next++ = '-';
         }
-        char* const end = std::copy(after.begin(), after.end(), text + DigitsCapacity);
-        destination_.WriteText(std::string_view(first, static_cast<std::size_t>(end - first)));
+        char* const end = next + digits;
+        WriteDigitsBefore(end, magnitude);
+        std::copy(after.begin(), after.end(), end);
+        destination_.PieceWritten(size);
         return;
     }
     scratch_.clear();

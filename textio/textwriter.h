@@ -27,6 +27,14 @@ public:
     void WriteText(std::string_view text);
     // Appends the bytes of the text, then CR LF.
     void WriteLine(std::string_view text = {});
+    // For a writer that formats a piece in place: where a piece of `size`
+    // bytes can go straight into the buffer, as WriteText would put it there,
+    // or null when it must go through WriteText. PieceWritten then counts the
+    // bytes that were put there.
+    char* PieceRoom(std::size_t size) {
+        return open_ && !passOnAtOnce_ && size < BufferSize - count_ ? buffer_ + count_ : nullptr;
+    }
+    void PieceWritten(std::size_t size) { count_ += size; }
     // Passes on the buffered rest, then closes the file.
     void Close();
 

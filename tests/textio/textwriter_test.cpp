@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 
@@ -18,7 +19,7 @@ using testing::FileTest;
 using testing::RunInChild;
 
 class TextWriterTest : public FileTest {
-  protected:
+protected:
     static long long SizeOf(const std::string& path) {
         struct stat status;
         return ::stat(path.c_str(), &status) == 0 ? status.st_size : -1;
@@ -54,6 +55,31 @@ TEST_F(TextWriterTest, PassesOnOnlyFullBlocksUntilClose) {
     EXPECT_EQ(SizeOf(path), 384);
     writer.Close();
     EXPECT_EQ(Content(path), std::string(127, 'a') + "bc\r\n" + longText);
+}
+
+// A piece formatted in place goes where WriteText would put it; where
+// WriteText would pass the buffer on, or fail, there is no room.
+TEST_F(TextWriterTest, PieceRoomOnlyWhereWriteTextWouldBuffer) {
+    const std::string path = PathOf("board.pcb");
+    TextWriter writer;
+    EXPECT_EQ(writer.PieceRoom(1), nullptr);  // not open
+    writer.Create(path);
+    writer.WriteText(std::string(TextWriter::BufferSize - 4, 'a'));
+    char* room = writer.PieceRoom(3);
+    ASSERT_NE(room, nullptr);
+    std::copy_n("xyz", 3, room);
+    writer.PieceWritten(3);
+    EXPECT_EQ(writer.PieceRoom(1), nullptr);  // it would fill the buffer
+    writer.WriteText("b");
+    EXPECT_EQ(SizeOf(path), 128);
+    writer.Close();
+    EXPECT_EQ(writer.PieceRoom(1), nullptr);
+    EXPECT_EQ(Content(path), std::string(124, 'a') + "xyzb");
+
+    TextWriter device;
+    device.Create("/dev/null");
+    EXPECT_EQ(device.PieceRoom(1), nullptr);  // passes everything on at once
+    device.Close();
 }
 
 TEST_F(TextWriterTest, CreateEmptiesAnExistingFileAtOnce) {
