@@ -59,6 +59,34 @@ TEST(TakeFields, LeavesTheLastFieldTakenAndTheRestAfterIt) {
     EXPECT_EQ("e", line);
 }
 
+// TakeFields searches eight bytes at a time: tabs at every offset of a word,
+// fields longer than a word, and bytes next to a tab in value (8, 10, 0x89)
+// or with the high bit set must give what one TakeField after another gives.
+TEST(TakeFields, AgreesWithTakeFieldOnEveryTabPosition) {
+    const char fillers[] = {'x', '\0', '\x08', '\n', '\x89', '\xff'};
+    for (std::size_t length = 0; length <= 40; ++length) {
+        for (std::size_t step = 1; step <= 19; ++step) {
+            std::string text;
+            for (std::size_t i = 0; i < length; ++i) {
+                text += (i + 1) % step == 0 ? '\t' : fillers[(i * 7 + step) % sizeof fillers];
+            }
+            for (int count = 1; count <= 6; ++count) {
+                std::string_view expectedLine = text;
+                std::string_view expectedField = "unset";
+                for (int i = 0; i < count; ++i) {
+                    TakeField(expectedLine, FieldSeparator, expectedField);
+                }
+                std::string_view line = text;
+                std::string_view field = "unset";
+                TakeFields(line, count, field);
+                EXPECT_EQ(expectedField, field) << length << " " << step << " " << count;
+                EXPECT_EQ(expectedLine, line) << length << " " << step << " " << count;
+                EXPECT_EQ(expectedLine.data(), line.data());
+            }
+        }
+    }
+}
+
 TEST(DropThroughSeparator, RemovesUpToAndIncludingTheFirstSeparator) {
     const TakeCase cases[] = {
         {"a\tb", "", "b"}, {"a\t", "", ""}, {"ab", "", "ab"}, {"\t\t", "", "\t"}, {"", "", ""},
