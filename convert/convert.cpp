@@ -4,6 +4,7 @@
 
 #include "convert/conversionstate.h"
 #include "convert/fields.h"
+#include "convert/keywordscan.h"
 #include "convert/pcbascii.h"
 #include "convert/rules/arcrule.h"
 #include "convert/rules/linerule.h"
@@ -18,30 +19,37 @@ namespace padloom {
 namespace {
 
 // Sends one line through the keyword tests in their fixed order. A converted
-// rectangle or text goes on into the later tests with only its rest.
+// rectangle or text goes on into the later tests with only its rest, so the
+// keywords are looked for again on what is left of the line.
 void DispatchLine(std::string_view line, ConversionState& state, PcbAsciiWriter& out) {
-    if (ContainsKeyword(line, "Rechteck") && !ApplyRectangleRule(line, state, out)) {
-        return;
+    unsigned keywords = KeywordsIn(line);
+    if (keywords & RectangleKeyword) {
+        if (!ApplyRectangleRule(line, state, out)) {
+            return;
+        }
+        keywords = KeywordsIn(line);
     }
-    if (ContainsKeyword(line, "Linie")) {
+    if (keywords & LineKeyword) {
         ApplyLineRule(line, state, out);
         return;
     }
-    if (ContainsKeyword(line, "Torus")) {
+    if (keywords & ArcKeyword) {
         ApplyArcRule(line, state, out);
         return;
     }
-    if (ContainsKeyword(line, "Text") && !ApplyTextRule(line, state, out)) {
-        return;
+    if (keywords & TextKeyword) {
+        if (!ApplyTextRule(line, state, out)) {
+            return;
+        }
+        keywords = KeywordsIn(line);
     }
-    if (ContainsKeyword(line, "Punkt")) {
+    if (keywords & PadKeyword) {
         ApplyPadRule(line, state, out);
-    } else if (state.InComponent && ContainsKeyword(line, "Gehaeuse")) {
+    } else if (state.InComponent && (keywords & PackageKeyword)) {
         ApplyPackageRule(line, state, out);
-    } else if (state.InComponent &&
-               (ContainsKeyword(line, "END") || ContainsKeyword(line, "Bauteil"))) {
+    } else if (state.InComponent && (keywords & (EndKeyword | ComponentKeyword))) {
         out.WriteEndComponent();
-    } else if (ContainsKeyword(line, "Bauteil")) {
+    } else if (keywords & ComponentKeyword) {
         state.InComponent = true;
     }
 }

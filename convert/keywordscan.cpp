@@ -1,0 +1,81 @@
+#include "convert/keywordscan.h"
+
+#include <emmintrin.h>
+
+#include <bit>
+#include <cstring>
+
+namespace padloom {
+namespace {
+
+// Whether the keyword stands at `at`; a fixed size lets the compiler compare
+// it in a load or two.
+template <std::size_t N>
+bool StandsAt(const char* at, const char* last, const char (&keyword)[N]) {
+    constexpr std::size_t size = N - 1;
+    return static_cast<std::size_t>(last - at) >= size && std::memcmp(at, keyword, size) == 0;
+}
+
+// The keywords that begin with the byte at `at` and stand there in full.
+unsigned KeywordsAt(const char* at, const char* last) {
+    switch (*at) {
+        case 'R':
+            return StandsAt(at, last, "Rechteck") ? RectangleKeyword : 0u;
+        case 'L':
+            return StandsAt(at, last, "Linie") ? LineKeyword : 0u;
+        case 'T':
+            return (StandsAt(at, last, "Torus") ? ArcKeyword : 0u) |
+                   (StandsAt(at, last, "Text") ? TextKeyword : 0u);
+        case 'P':
+            return StandsAt(at, last, "Punkt") ? PadKeyword : 0u;
+        case 'G':
+            return StandsAt(at, last, "Gehaeuse") ? PackageKeyword : 0u;
+        case 'E':
+            return StandsAt(at, last, "END") ? EndKeyword : 0u;
+        case 'B':
+            return StandsAt(at, last, "Bauteil") ? ComponentKeyword : 0u;
+        default:
+            return 0u;
+    }
+}
+
+// A mask of the bytes of the block that begin a keyword: 16 bytes compared
+// with the seven first letters at once.
+unsigned FirstLetterMask(__m128i block) {
+    __m128i hits = _mm_cmpeq_epi8(block, _mm_set1_epi8('R'));
+    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8('L')));
+    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8('T')));
+    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8('P')));
+    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8('G')));
+    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8('E')));
+    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8('B')));
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+
+}  // namespace
+
+unsigned KeywordsIn(std::string_view line) {
+    unsigned found = 0;
+    const char* at = line.data();
+    const char* const last = at + line.size();
+    while (at != last) {
+        unsigned mask;
+        std::size_t step = 16;
+        if (last - at >= 16) {
+            mask = FirstLetterMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+        } else {
+            // The short end goes through a copy: no load beyond the line.
+            step = static_cast<std::size_t>(last - at);
+            alignas(16) char tail[16] = {};
+            std::memcpy(tail, at, step);
+            mask = FirstLetterMask(_mm_load_si128(reinterpret_cast<const __m128i*>(tail)));
+        }
+        for (; mask != 0; mask &= mask - 1) {
+            found |= KeywordsAt(at + std::countr_zero(mask), last);
+        }
+        at += step;
+    }
+    return found;
+}
+
+}  // namespace padloom

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string_view>
+
+namespace padloom {
+
+// The keywords that pick a line's record kind, one bit each, so that one pass
+// over a line answers every keyword test of the dispatch.
+enum KeywordBit : unsigned {
+    RectangleKeyword = 1u << 0,  // "Rechteck"
+    LineKeyword = 1u << 1,       // "Linie"
+    ArcKeyword = 1u << 2,        // "Torus"
+    TextKeyword = 1u << 3,       // "Text"
+    PadKeyword = 1u << 4,        // "Punkt"
+    PackageKeyword = 1u << 5,    // "Gehaeuse"
+    EndKeyword = 1u << 6,        // "END"
+    ComponentKeyword = 1u << 7,  // "Bauteil"
+};
+
+// The keywords of the line, as ContainsKeyword would find each of them:
+// case-sensitive, anywhere, no word bounds.
+//   "Linie\t2\tText" -> LineKeyword | TextKeyword   "ENDE" -> EndKeyword
+unsigned KeywordsIn(std::string_view line);
+
+}  // namespace padloom
