@@ -51,8 +51,14 @@ namespace {
 
 // The number of decimal digits of a magnitude; lengths have a few.
 int DigitCount(std::uint32_t magnitude) {
-    int count = 1;
-    for (std::uint32_t bound = 10; count < 10 && magnitude >= bound; bound *= 10) {
+    if (magnitude < 100) {
+        return magnitude < 10 ? 1 : 2;
+    }
+    if (magnitude < 10000) {
+        return magnitude < 1000 ? 3 : 4;
+    }
+    int count = 5;
+    for (std::uint32_t bound = 100000; count < 10 && magnitude >= bound; bound *= 10) {
         ++count;
     }
     return count;
@@ -124,7 +130,12 @@ void PcbAsciiWriter::WriteInteger(Integer value, std::string_view after) {
         }
         char* const end = next + digits;
         WriteDigitsBefore(end, magnitude);
-        std::copy(after.begin(), after.end(), end);
+        // Mostly a single blank: no call to memcpy for that.
+        if (after.size() == 1) {
+            *end = after[0];
+        } else {
+            std::copy(after.begin(), after.end(), end);
+        }
         destination_.PieceWritten(size);
         return;
     }
