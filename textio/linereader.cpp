@@ -1,7 +1,9 @@
 #include "textio/linereader.h"
 
+#include <emmintrin.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -16,19 +18,28 @@ constexpr char LF = '\n';
 constexpr char CR = '\r';
 constexpr char CtrlZ = 26;
 
-// The first LF, CR or Ctrl-Z in [from, end), or end. memchr over a whole block
-// beats a byte loop, and the run before the stop is appended in one piece.
+// The first LF, CR or Ctrl-Z in [from, end), or end. Lines are a few dozen
+// bytes: sixteen bytes compared with all three stops at once find the stop in
+// a few steps, and the run before it is appended in one piece.
 const char* FindStop(const char* from, const char* end) {
-    const char* stop = end;
-    for (const char byte : {LF, CR, CtrlZ}) {
-        if (stop == from) {
-            break;  // nothing before the stop found so far: no call for an empty range
+    const __m128i lf = _mm_set1_epi8(LF);
+    const __m128i cr = _mm_set1_epi8(CR);
+    const __m128i ctrlZ = _mm_set1_epi8(CtrlZ);
+    while (end - from >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i stops =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr)),
+                         _mm_cmpeq_epi8(block, ctrlZ));
+        if (const int mask = _mm_movemask_epi8(stops); mask != 0) {
+            return from + std::countr_zero(static_cast<unsigned>(mask));
         }
-        if (const void* found = std::memchr(from, byte, static_cast<std::size_t>(stop - from))) {
-            stop = static_cast<const char*>(found);
-        }
+        from += 16;
     }
-    return stop;
+    // The short end, byte by byte: no load beyond the block read.
+    while (from != end && *from != LF && *from != CR && *from != CtrlZ) {
+        ++from;
+    }
+    return from;
 }
 
 }  // namespace

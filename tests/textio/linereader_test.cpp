@@ -32,6 +32,17 @@ std::string EveryPlainByte(std::size_t length) {
     return text;
 }
 
+// Lines of every length up to 40, so that the stops fall at every offset of
+// the sixteen-byte steps of the search, and a block's end cuts lines anywhere.
+LineCase LinesOfEveryLength() {
+    LineCase c{"LinesOfEveryLength", "", {}};
+    for (std::size_t length = 0; length <= 40; ++length) {
+        c.lines.push_back(EveryPlainByte(length + 7).substr(7));
+        c.content += c.lines.back() + (length % 2 ? "\n" : "\r\n");
+    }
+    return c;
+}
+
 const LineCase LineCases[] = {
     {"Empty", "", {}},
     {"CrLfWithoutLastLineEnd", "A\r\nB", {"A", "B"}},
@@ -57,6 +68,7 @@ const LineCase LineCases[] = {
     {"CrEndsBlockCtrlZNext", Block + "\r\x1a", {Block}},
     {"LongLine", EveryPlainByte(1000) + "\r\nB", {EveryPlainByte(1000), "B"}},
     {"VeryLongLastLine", EveryPlainByte(100000), {EveryPlainByte(100000)}},
+    LinesOfEveryLength(),
 };
 
 class LineReading : public FileTest, public ::testing::WithParamInterface<LineCase> {};
