@@ -56,24 +56,32 @@ unsigned FirstLetterMask(__m128i block) {
 
 unsigned KeywordsIn(std::string_view line) {
     unsigned found = 0;
-    const char* at = line.data();
-    const char* const last = at + line.size();
+    const char* const start = line.data();
+    const char* const last = start + line.size();
+    const char* at = start;
     while (at != last) {
+        const char* base = at;
         unsigned mask;
-        std::size_t step = 16;
         if (last - at >= 16) {
             mask = FirstLetterMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+            at += 16;
+        } else if (last - start >= 16) {
+            // The end of a long line: its last sixteen bytes, without the ones
+            // already looked at.
+            base = last - 16;
+            mask = FirstLetterMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base))) &
+                   (~0u << (at - base));
+            at = last;
         } else {
-            // The short end goes through a copy: no load beyond the line.
-            step = static_cast<std::size_t>(last - at);
+            // A short line goes through a copy: no load beyond it.
             alignas(16) char tail[16] = {};
-            std::memcpy(tail, at, step);
+            std::memcpy(tail, at, static_cast<std::size_t>(last - at));
             mask = FirstLetterMask(_mm_load_si128(reinterpret_cast<const __m128i*>(tail)));
+            at = last;
         }
         for (; mask != 0; mask &= mask - 1) {
-            found |= KeywordsAt(at + std::countr_zero(mask), last);
+            found |= KeywordsAt(base + std::countr_zero(mask), last);
         }
-        at += step;
     }
     return found;
 }
