@@ -18,24 +18,36 @@ constexpr char LF = '\n';
 constexpr char CR = '\r';
 constexpr char CtrlZ = 26;
 
-// The first LF, CR or Ctrl-Z in [from, end), or end. Lines are a few dozen
-// bytes: sixteen bytes compared with all three stops at once find the stop in
-// a few steps, and the run before it is appended in one piece.
-const char* FindStop(const char* from, const char* end) {
-    const __m128i lf = _mm_set1_epi8(LF);
-    const __m128i cr = _mm_set1_epi8(CR);
-    const __m128i ctrlZ = _mm_set1_epi8(CtrlZ);
+// A bit for each LF, CR or Ctrl-Z among the sixteen bytes at p.
+unsigned StopMask(const char* p) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(LF)),
+                                                    _mm_cmpeq_epi8(block, _mm_set1_epi8(CR))),
+                                       _mm_cmpeq_epi8(block, _mm_set1_epi8(CtrlZ)));
+    return static_cast<unsigned>(_mm_movemask_epi8(stops));
+}
+
+// The first LF, CR or Ctrl-Z in [from, end), or end; the bytes read start at
+// begin. Lines are a few dozen bytes: sixteen bytes compared with all three
+// stops at once find the stop in a few steps, and the run before it is
+// appended in one piece.
+const char* FindStop(const char* begin, const char* from, const char* end) {
     while (end - from >= 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        const __m128i stops =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr)),
-                         _mm_cmpeq_epi8(block, ctrlZ));
-        if (const int mask = _mm_movemask_epi8(stops); mask != 0) {
-            return from + std::countr_zero(static_cast<unsigned>(mask));
+        if (const unsigned mask = StopMask(from); mask != 0) {
+            return from + std::countr_zero(mask);
         }
         from += 16;
     }
-    // The short end, byte by byte: no load beyond the block read.
+    if (from == end) {
+        return end;
+    }
+    if (end - begin >= 16) {
+        // The short end: the last sixteen bytes read, without those before from.
+        const char* const base = end - 16;
+        const unsigned mask = StopMask(base) & (~0u << (from - base));
+        return mask != 0 ? base + std::countr_zero(mask) : end;
+    }
+    // A short block, byte by byte: no load beyond the bytes read.
     while (from != end && *from != LF && *from != CR && *from != CtrlZ) {
         ++from;
     }
@@ -115,7 +127,7 @@ void LineReader::ReadLine(std::string& line) {
             return;
         }
         const char* run = buffer_ + position_;
-        const char* stop = FindStop(run, buffer_ + count_);
+        const char* stop = FindStop(buffer_, run, buffer_ + count_);
         line.append(run, static_cast<std::size_t>(stop - run));
         position_ = static_cast<std::size_t>(stop - buffer_);
         if (position_ == count_) {
