@@ -19,25 +19,19 @@ constexpr std::uint64_t Ten15 = 1000000000000000ull;
 constexpr std::uint64_t Ten17 = 100000000000000000ull;
 constexpr std::uint64_t Ten18 = 1000000000000000000ull;
 
-constexpr std::array<Wide, 39> WidePowersOfTen = [] {
-    std::array<Wide, 39> powers{};
+template <std::size_t N>
+constexpr std::array<Wide, N> WidePowersOf(Wide base) {
+    std::array<Wide, N> powers{};
     Wide power = 1;
     for (Wide& p : powers) {
         p = power;
-        power *= 10;
+        power *= base;
     }
     return powers;
-}();
+}
 
-constexpr std::array<Wide, 56> WidePowersOfFive = [] {
-    std::array<Wide, 56> powers{};
-    Wide power = 1;
-    for (Wide& p : powers) {
-        p = power;
-        power *= 5;
-    }
-    return powers;
-}();
+constexpr auto WidePowersOfTen = WidePowersOf<39>(10);
+constexpr auto WidePowersOfFive = WidePowersOf<56>(5);
 
 // A magnitude rounded to 18 significant digits: digits x 10^(exponent - 18),
 // 10^17 <= digits < 10^18, so that 10^(exponent-1) <= the magnitude < 10^exponent.
