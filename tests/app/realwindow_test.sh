@@ -32,15 +32,17 @@ export DISPLAY=":$number"
 # The window manager gets a home of its own, so no user settings play a part.
 HOME="$work" fluxbox >"$work/wm.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
+# A fresh home makes fluxbox write its settings first, which takes a while on
+# a busy machine: the waits below are long, and end as soon as they can.
+for _ in $(seq 600); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start: $(cat "$work/wm.log")"
 
 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
 
 window=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     window=$(xdotool search --onlyvisible --name "^${caption//./\\.}\$" 2>/dev/null | head -n1) || true
     [ -n "$window" ] && break
     kill -0 "$program_pid" 2>/dev/null || fail "the program ended early: $(cat "$work/program.log")"
@@ -55,7 +57,7 @@ value() { sed -n "s/^ *$1: *//p" <<<"$info"; }
 [ "$(value Height)" = 183 ] || fail "client height $(value Height), expected 183"
 
 # The outer corner is the client's corner less the frame's left and top.
-for _ in $(seq 50); do
+for _ in $(seq 300); do
     extents=$(xprop -id "$window" _NET_FRAME_EXTENTS)
     [[ $extents == *=* ]] && break
     sleep 0.1
@@ -93,7 +95,7 @@ import -window root -crop "$((448 + left + right))x$((183 + top + bottom))+$oute
 # is there as before.
 await_window() {  # caption -> id of the visible window
     local id=""
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) || true
         [ -n "$id" ] && break
         sleep 0.1
@@ -102,7 +104,7 @@ await_window() {  # caption -> id of the visible window
     echo "$id"
 }
 await_gone() {
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
         sleep 0.1
     done
@@ -121,7 +123,7 @@ await_gone "$title"
 
 # Close as the title bar's Close button does: WM_DELETE_WINDOW via the manager.
 wmctrl -i -c "$window"
-for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 300); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$program_pid" 2>/dev/null && fail "the program did not end when its window was closed"
 status=0
 wait "$program_pid" || status=$?
