@@ -18,7 +18,7 @@ namespace {
 
 // splitmix64: small, fast, and the same everywhere.
 class Random {
-  public:
+public:
     explicit Random(std::uint64_t seed) : state_(seed) {}
     std::uint64_t Next() {
         std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
@@ -37,7 +37,7 @@ class Random {
         return items[Next() % N];
     }
 
-  private:
+private:
     std::uint64_t state_;
 };
 
@@ -53,7 +53,7 @@ constexpr std::string_view kPrefixes[] = {"R", "C", "IC", "Q", "D", "X", "L"};
 constexpr std::string_view kTexts[] = {"REV 2", "TOP", "BOTTOM", "POWER IN", "GND", "PROG", "J1"};
 
 class Listing {
-  public:
+public:
     explicit Listing(std::uint64_t seed) : random_(seed) { line_.reserve(512); }
 
     std::uint64_t Bytes() const { return bytes_; }
@@ -143,7 +143,7 @@ class Listing {
         lineStart_ = 0;
     }
 
-  private:
+private:
     long FreeLayer() {
         const long pick = random_.Between(1, 100);
         if (pick <= 45)

@@ -98,7 +98,7 @@ void CloseAfterFailure(TextWriter& destination) {
 }  // namespace
 
 void Convert(const std::string& sourcePath, const std::string& destinationPath,
-             const InformUser& informUser) {
+             const TellUser& informUser) {
     LineReader source;
     source.Open(sourcePath);
     TextWriter destination;

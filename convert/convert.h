@@ -6,7 +6,7 @@
 namespace padloom {
 
 // Shows a text to the user and returns when the user has closed it.
-using InformUser = std::function<void(const std::string& text)>;
+using TellUser = std::function<void(const std::string& text)>;
 
 // The two texts Convert shows the user at its end.
 inline constexpr const char* ConvertedMessage = "File has been converted.";
@@ -19,6 +19,6 @@ inline constexpr const char* UnknownFormatMessage = "Unkown format of file";
 // (EInOutError, EConvertError, EOverflow, EInvalidOp) closes both files, the
 // destination keeping what was written, and goes on to the caller.
 void Convert(const std::string& sourcePath, const std::string& destinationPath,
-             const InformUser& informUser);
+             const TellUser& informUser);
 
 }  // namespace padloom

@@ -4,7 +4,7 @@ transparent mask, as XPM.
 
 A green board with copper tracks and pads on the left and an arrow into a
 text sheet on the right: a listing becoming a board file.
-Usage: scripts/make_mainicon.py > app/mainicon.xpm
+Usage: scripts/make_mainicon.py > app/qt/mainicon.xpm
 """
 
 SIZE = 32

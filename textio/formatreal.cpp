@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "textio/clocale.h"
+#include "textio/classiclocale.h"
 #include "textio/decimalmark.h"
 #include "textio/numbers.h"
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "textio/clocale.h"
+#include "textio/classiclocale.h"
 #include "textio/decimalmark.h"
 #include "textio/failures.h"
 #include "textio/numbers.h"

@@ -9,10 +9,11 @@
 #include <QTest>
 #include <memory>
 
-#include "app/application.h"
-#include "app/messageboxes.h"
-#include "app/unit1.h"
-#include "app/windowfont.h"
+#include "app/qt/application.h"
+#include "app/qt/applicationtitle.h"
+#include "app/qt/messageboxes.h"
+#include "app/qt/unit1.h"
+#include "app/qt/windowfont.h"
 #include "modalanswerer.h"
 #include "textio/decimalmark.h"
 #include "textio/extended.h"

@@ -45,7 +45,7 @@ const FailureCase CreateFailures[] = {
 };
 
 class OpenFailing : public FileTest, public ::testing::WithParamInterface<FailureCase> {
-  protected:
+protected:
     void SetUp() override {
         FileTest::SetUp();
         MakeFile("file", "content\r\n");
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpenFailing, ::testing::ValuesIn(OpenFailures), 
 INSTANTIATE_TEST_SUITE_P(Cases, CreateFailing, ::testing::ValuesIn(CreateFailures), CaseName);
 
 class Sharing : public FileTest {
-  protected:
+protected:
     void SetUp() override {
         FileTest::SetUp();
         path_ = MakeFile("listing.txt", "first\r\nsecond\r\n");

@@ -19,7 +19,7 @@ namespace padloom::testing {
 
 // A fresh folder per test, removed with everything in it afterwards.
 class FileTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         SetStandardStreamsAvailable(false);
         std::string pattern = (std::filesystem::temp_directory_path() / "padloom-XXXXXX").string();

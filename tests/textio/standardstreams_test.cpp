@@ -43,7 +43,7 @@ TEST_F(WithoutStandardStreams, EmptyDestinationIsRefused) {
 }
 
 class WithStandardStreams : public FileTest {
-  protected:
+protected:
     // Runs body in a child whose descriptor target is replaced by the given one.
     static int RunWith(int target, int replacement, const std::function<int()>& body) {
         return RunInChild([&] {

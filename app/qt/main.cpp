@@ -1,5 +1,5 @@
-#include "app/application.h"
-#include "app/unit1.h"
+#include "app/qt/application.h"
+#include "app/qt/unit1.h"
 #include "textio/decimalmark.h"
 #include "textio/extended.h"
 

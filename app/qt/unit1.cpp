@@ -1,11 +1,11 @@
-#include "app/unit1.h"
+#include "app/qt/unit1.h"
 
 #include <QFile>
 #include <QFontMetrics>
 #include <QPalette>
 
-#include "app/messageboxes.h"
-#include "app/windowfont.h"
+#include "app/qt/messageboxes.h"
+#include "app/qt/windowfont.h"
 #include "convert/convert.h"
 
 TForm1* Form1 = nullptr;

@@ -1,4 +1,4 @@
-#include "app/filedialogs.h"
+#include "app/qt/filedialogs.h"
 
 TFileDialog::TFileDialog(QWidget* owner, QFileDialog::AcceptMode mode)
     : QObject(owner), owner_(owner), mode_(mode) {}

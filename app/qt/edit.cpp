@@ -1,4 +1,4 @@
-#include "app/edit.h"
+#include "app/qt/edit.h"
 
 #include <QFocusEvent>
 

@@ -1,4 +1,4 @@
-#include "textio/clocale.h"
+#include "textio/classiclocale.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "app/messageboxes.h"
+#include "app/qt/messageboxes.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/application.h"
+#include "app/qt/applicationtitle.h"
 #include "textio/failures.h"
 
 namespace {

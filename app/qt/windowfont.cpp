@@ -1,4 +1,4 @@
-#include "app/windowfont.h"
+#include "app/qt/windowfont.h"
 
 #include <QFontDatabase>
 #include <QScreen>

@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <string>
 
-#include "app/edit.h"
-#include "app/filedialogs.h"
+#include "app/qt/edit.h"
+#include "app/qt/filedialogs.h"
 
 // The main window: a box for the source path, a box for the destination path,
 // and the Open and Convert commands. Every failure of a command goes on to the
