@@ -82,17 +82,30 @@ void NotePassedOver(std::string_view line, std::uint64_t number, ConversionRepor
     ++report.PassedOver;
 }
 
-// Reads the next listing line, whose number is report.Lines + 1; a failure
-// is the source's, on that line.
+// A failure raised while reading or converting listing line `number`.
+void FailedOnLine(ConversionReport& report, std::uint64_t number) {
+    report.FailedFile = ConversionFile::Source;
+    report.FailedLine = number;
+}
+
+// Reads the next listing line, whose number is report.Lines + 1.
 void ReadListingLine(LineReader& source, std::string& line, ConversionReport& report) {
     try {
         source.ReadLine(line);
     } catch (...) {
-        report.FailedFile = ConversionFile::Source;
-        report.FailedLine = report.Lines + 1;
+        FailedOnLine(report, report.Lines + 1);
         throw;
     }
     ++report.Lines;
+}
+
+bool AtListingEnd(LineReader& source, ConversionReport& report) {
+    try {
+        return source.AtEnd();
+    } catch (...) {
+        FailedOnLine(report, report.Lines + 1);
+        throw;
+    }
 }
 
 // Everything between opening and closing the two files. False when the
@@ -107,16 +120,7 @@ bool ConvertLines(LineReader& source, TextWriter& destination, ConversionReport&
     PcbAsciiWriter out(destination);
     out.WriteHeader();
     ConversionState state;
-    for (;;) {
-        try {
-            if (source.AtEnd()) {
-                break;
-            }
-        } catch (...) {
-            report.FailedFile = ConversionFile::Source;
-            report.FailedLine = report.Lines + 1;
-            throw;
-        }
+    while (!AtListingEnd(source, report)) {
         ReadListingLine(source, line, report);
         try {
             if (!DispatchLine(line, state, out, report)) {
@@ -125,8 +129,7 @@ bool ConvertLines(LineReader& source, TextWriter& destination, ConversionReport&
         } catch (const EInOutError&) {
             throw;  // a write: the destination's, marked on the way out
         } catch (...) {
-            report.FailedFile = ConversionFile::Source;
-            report.FailedLine = report.Lines;
+            FailedOnLine(report, report.Lines);
             throw;
         }
         if (report.Lines % ConversionReport::ProgressLines == 0 && report.Progress) {
