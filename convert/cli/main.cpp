@@ -33,6 +33,7 @@ constexpr const char* UsageLines =
     "Usage: padloom-convert [OPTION]... SOURCE DEST\n"
     "  or:  padloom-convert [OPTION]... -o DIR SOURCE...\n";
 constexpr const char* HelpText =
+    "\n"
     "Converts board listings (tab-separated text) into PCB ASCII files.\n"
     "\n"
     "  SOURCE                the board listing; \"-\" reads standard input\n"
@@ -41,9 +42,9 @@ constexpr const char* HelpText =
     "  -o, --output-dir=DIR  convert each SOURCE into DIR/NAME.pcb, NAME being\n"
     "                        SOURCE's file name without its last extension; a\n"
     "                        failure is reported and the others go on\n"
-    "  -s, --summary         after each conversion, one line on standard error:\n"
-    "                        lines read, primitives converted by kind, and the\n"
-    "                        numbers of the lines passed over (no keyword)\n"
+    "  -s, --summary         after each complete conversion, one line on standard\n"
+    "                        error: lines read, primitives converted by kind, and\n"
+    "                        the numbers of the lines no keyword selected\n"
     "  -q, --quiet           no \"File has been converted.\" line\n"
     "      --decimal-mark=C  read and write reals with C ('.' or ','), not the\n"
     "                        separator of the regional settings (LC_ALL,\n"
