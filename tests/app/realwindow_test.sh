@@ -7,7 +7,7 @@
 # text, with a screenshot of the box beside the first.
 # Usage: realwindow_test.sh PROGRAM SCREENSHOT.png LISTING CONVERTED
 set -euo pipefail
-program=$1
+program=$(realpath "$1")
 screenshot=$2
 listing=$3
 converted=$4
@@ -18,8 +18,12 @@ title=padloom  # the application title of a program file named padloom
 work=$(mktemp -d)
 pids=()
 cleanup() {
+    # Each one asked to end, and made to after five seconds: a process left
+    # behind would hold the test's output open and so stall it.
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         kill "${pids[i]}" 2>/dev/null || true
+        for _ in $(seq 50); do kill -0 "${pids[i]}" 2>/dev/null || break; sleep 0.1; done
+        kill -KILL "${pids[i]}" 2>/dev/null || true
         wait "${pids[i]}" 2>/dev/null || true
     done
     rm -rf "$work"
