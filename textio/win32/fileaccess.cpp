@@ -16,6 +16,16 @@ namespace {
 
 bool standardStreamsAvailable = false;
 
+// Whatever a program prints through the C runtime passes its bytes unchanged,
+// as on POSIX and as the file objects write: no LF becomes CR LF. Set before
+// main, so a usage text printed first is no exception.
+const bool binaryStandardStreams = [] {
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    return true;
+}();
+
 HANDLE Handle(FileHandle file) {
     return reinterpret_cast<HANDLE>(file);
 }
@@ -39,13 +49,6 @@ void RequireValidName(const std::string& path) {
 
 void SetStandardStreamsAvailable(bool available) {
     standardStreamsAvailable = available;
-    if (available) {
-        // Messages printed through the C runtime pass their bytes unchanged, as
-        // the file objects do: no LF turned into CR LF.
-        _setmode(_fileno(stdout), _O_BINARY);
-        _setmode(_fileno(stderr), _O_BINARY);
-        _setmode(_fileno(stdin), _O_BINARY);
-    }
 }
 
 bool StandardStreamsAvailable() {
