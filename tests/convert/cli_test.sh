@@ -95,18 +95,23 @@ check "--help: usage line" "Usage: padloom-convert [OPTION]... SOURCE DEST" "$(h
 
 # The regional decimal separator: a locale whose separator is a comma,
 # compiled here (localedef warns over the categories left out, so only the
-# compiled result counts).
+# compiled result counts). A tool under Wine knows only real locale names:
+# PADLOOM_COMMA_LOCALE names one (found through the caller's LOCPATH).
 printf 'LC_CTYPE\ncopy "POSIX"\nEND LC_CTYPE\nLC_NUMERIC\ndecimal_point "<U002C>"\nthousands_sep ""\ngrouping -1\nEND LC_NUMERIC\n' >comma.src
 mkdir locales
-localedef -c -i comma.src -f UTF-8 locales/xx_COMMA.UTF-8 >/dev/null 2>&1
-if [ -f locales/xx_COMMA.UTF-8/LC_NUMERIC ]; then
+comma=${PADLOOM_COMMA_LOCALE:-xx_COMMA.UTF-8}
+[ -n "${PADLOOM_COMMA_LOCALE:-}" ] || {
+    localedef -c -i comma.src -f UTF-8 locales/xx_COMMA.UTF-8 >/dev/null 2>&1
+    [ -f locales/xx_COMMA.UTF-8/LC_NUMERIC ] && export LOCPATH=$PWD/locales
+}
+if [ -n "${LOCPATH:-}" ]; then
     # glibc keeps the LOCPATH list it builds: no leak of ours in a sanitizer build
     echo 'leak:__argz_add_sep' >lsan.supp
     export LSAN_OPTIONS=suppressions=$PWD/lsan.supp
     printf 'listing\r\nBEGIN\r\nTorus\t16\t\t\t\t2540\t2540\t1270\t254\t\t45,5\t90\t\r\n' >arc.txt
-    LOCPATH=$PWD/locales LC_ALL=xx_COMMA.UTF-8 "$tool" arc.txt - >arc.pcb 2>/dev/null
+    LC_ALL=$comma "$tool" arc.txt - >arc.pcb 2>/dev/null
     check "decimal comma" "$(printf 'FA\r\n0 0 100 100 50 45,5 90 10 1 0 0\r')" "$(sed -n '3,4p' arc.pcb)"
-    LOCPATH=$PWD/locales LC_ALL=xx_COMMA.UTF-8 "$tool" good.txt out.pcb >/dev/null 2>&1
+    LC_ALL=$comma "$tool" good.txt out.pcb >/dev/null 2>&1
     check "decimal comma: integers are not affected" 0 "$?"
 else
     echo "localedef could not compile a comma locale: that case is left out"
