@@ -3,6 +3,7 @@
 // expressions and the stated limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -11,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "textio/classiclocale.h"
+#include "tests/textio/propertyscale.h"
 #include "textio/decimalmark.h"
 #include "textio/failures.h"
 #include "textio/numbers.h"
@@ -66,7 +67,7 @@ TEST(GrammarPropertyTest, ParseIntegerAcceptsExactlyItsGrammar) {
     std::mt19937_64 random(32);
     int mismatches = 0;
     std::ostringstream report;
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0, count = PropertyCount(200000); i < count; ++i) {
         std::string text = RandomText(random, std::string("0129af F+-$xX0 .e\0", 19));
         if (random() % 4 == 0) {
             text = "2147483" + text;
@@ -110,16 +111,31 @@ bool ExpectedReal(const std::string& whole, char mark) {
     if (!std::regex_match(text, match, grammar) || !ExponentDigitsRead(match[3].str())) {
         return false;
     }
-    // Within the grammar, only a value beyond the extended range fails.
-    std::string normal = match[1].str();
-    for (char& c : normal) {
-        c = c == mark ? '.' : c;
+    // Within the grammar, only a value beyond the extended range fails: from
+    // 0.1189731495357231765053511589829488667966... x 10^4933 on, halfway between the
+    // largest extended real and the next power of two, the tie going up. The
+    // digits drawn here never come near enough to that point to need more of it.
+    std::string digits = match[1].str();
+    if (digits[0] == '+' || digits[0] == '-') {
+        digits.erase(0, 1);
     }
-    if (normal.find_first_of("0123456789") == std::string::npos) {
-        normal += '0';
+    const std::size_t before = std::min(digits.find(mark), digits.size());
+    std::erase(digits, mark);
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) {
+        return true;  // zero
     }
-    normal += 'e' + match[2].str() + (match[3].length() ? match[3].str() : "0");
-    return !std::isinf(ClassicTextToReal(normal.c_str()));
+    // value = 0.<digits from first> x 10^exponent
+    int exponent = static_cast<int>(before) - static_cast<int>(first);
+    const std::string exponentDigits = match[3].str();
+    int written = 0;
+    for (char c : exponentDigits) {
+        written = written * 10 + (c - '0');
+    }
+    exponent += match[2].str() == "-" ? -written : written;
+    const std::string significant = digits.substr(first);
+    return exponent < 4933 ||
+           (exponent == 4933 && significant < "1189731495357231765053511589829488667966");
 }
 
 TEST(GrammarPropertyTest, ParseRealAcceptsExactlyItsGrammar) {
@@ -129,7 +145,7 @@ TEST(GrammarPropertyTest, ParseRealAcceptsExactlyItsGrammar) {
         SetDecimalMark(mark);
         int mismatches = 0;
         std::ostringstream report;
-        for (int i = 0; i < 200000; ++i) {
+        for (int i = 0, count = PropertyCount(200000); i < count; ++i) {
             std::string text = RandomText(random, std::string("0159 .,eE+-x$I\0", 15));
             if (random() % 3 == 0) {
                 text = (random() % 2 ? "1e-" : "1e") + std::to_string(random() % 6000) + text;
