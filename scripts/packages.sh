@@ -17,3 +17,6 @@ BUILD_PACKAGES=(build-essential cmake g++ qt6-base-dev libgtest-dev googletest l
                 fonts-dejavu-core)
 TEST_PACKAGES=(xvfb xauth x11-utils xdotool clang-14 clang-format-14 libclang-rt-14-dev librsvg2-bin locales
                fluxbox wmctrl imagemagick)
+# The ARM64 cross build and its tests under user-mode emulation; GoogleTest is
+# built for it from the googletest sources.
+ARM64_PACKAGES=(g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user)
