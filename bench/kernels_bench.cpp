@@ -1,6 +1,7 @@
 // The vector kernels of the line path against their plain forms, on the lines
 // of a generated listing: the keyword scan of every line and the stop search
-// of the line reader over 128-byte blocks.
+// of the line reader over 128-byte blocks, and the tab search that splits
+// each line into its fields.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/fields.h"
 #include "convert/keywordscan.h"
 #include "textio/stopsearch.h"
 
@@ -99,6 +101,30 @@ void StopSearch(benchmark::State& state) {
 }
 BENCHMARK(StopSearch<StopPlain>)->Name("StopSearch/plain");
 BENCHMARK(StopSearch<padloom::FindStop>)->Name("StopSearch/fast");
+
+// Every field of every line, one tab search after another.
+template <const char* (*Find)(const char*, const char*)>
+void TabSearch(benchmark::State& state) {
+    const auto& lines = ListingLines();
+    for (auto _ : state) {
+        std::size_t tabs = 0;
+        for (std::string_view line : lines) {
+            const char* const last = line.data() + line.size();
+            for (const char* first = line.data();; ++tabs) {
+                const char* const tab = Find(first, last);
+                if (tab == last) {
+                    break;
+                }
+                first = tab + 1;
+            }
+        }
+        benchmark::DoNotOptimize(tabs);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(ListingText().size()));
+}
+BENCHMARK(TabSearch<padloom::FindTabPlain>)->Name("TabSearch/plain");
+BENCHMARK(TabSearch<padloom::FindTab>)->Name("TabSearch/fast");
 
 }  // namespace
 
