@@ -93,11 +93,11 @@ void AppendRealValue(benchmark::State& state, Extended value) {
         benchmark::DoNotOptimize(out.data());
     }
 }
-BENCHMARK_CAPTURE(AppendRealValue, whole, 100.0L);
-BENCHMARK_CAPTURE(AppendRealValue, negative_whole, -118110.0L);
-BENCHMARK_CAPTURE(AppendRealValue, half, 45.5L);
-BENCHMARK_CAPTURE(AppendRealValue, tenth, static_cast<Extended>(0.1));
-BENCHMARK_CAPTURE(AppendRealValue, large, 1e100L);
+BENCHMARK_CAPTURE(AppendRealValue, whole, 100.0);
+BENCHMARK_CAPTURE(AppendRealValue, negative_whole, -118110.0);
+BENCHMARK_CAPTURE(AppendRealValue, half, 45.5);
+BENCHMARK_CAPTURE(AppendRealValue, tenth, Extended(0.1));
+BENCHMARK_CAPTURE(AppendRealValue, large, 1e100);
 
 void FormatRealValue(benchmark::State& state) {
     AllocationCount count(state);

@@ -1,33 +1,117 @@
 #pragma once
 
+#include <bit>
+#include <compare>
 #include <cstdint>
 #include <limits>
 
 namespace padloom {
 
-// The extended real: GCC's x87 80-bit long double (64-bit significand).
-using Extended = long double;
-static_assert(std::numeric_limits<Extended>::digits == 64,
-              "the extended real must be the x87 80-bit format");
-static_assert(std::numeric_limits<double>::digits == 53);
-
 // The integer format of ParseInteger / FormatInteger and the whole of RoundToWhole.
 using Integer = std::int32_t;
 using Whole = std::int64_t;
 
-// 25.4 as the nearest extended real: significand 0xCB33333333333333, times 2^-59.
-inline constexpr Extended LengthDivisor = 25.4L;
+static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<double>::digits == 53);
 
-// Sets the x87 unit to 64-bit precision, round to nearest, every exception masked,
-// and checks that it took (EExternal when not). Called at start-up and again after
-// every arithmetic failure; StoreAsDouble and RoundToWhole call it before they raise.
+// The extended real, computed in software so that every CPU gives the same bits:
+// the 80-bit format with a 64-bit significand whose leading bit is explicit, a
+// 15-bit exponent biased by 16383 beside the sign, and subnormals below 2^-16382.
+// Every operation rounds once, to nearest with ties to even; an overflow gives an
+// infinity, which StoreAsDouble and RoundToWhole turn into their failures.
+//   Extended(3) / Extended(4) -> 0.75        Extended(1.0) / Extended(3) -> 0xAAAAAAAAAAAAAAABp-65
+//   Extended(1.0) + Extended(0x1p-64) -> 1   (a tie: stays with the even significand)
+class Extended {
+public:
+    constexpr Extended() = default;
+    // Exact: every double and every 32-bit integer is an extended real.
+    constexpr Extended(double value);
+    constexpr Extended(Integer value);
+    // The format's fields: bit 15 the sign, bits 0-14 the biased exponent.
+    static constexpr Extended FromBits(std::uint16_t signAndExponent, std::uint64_t significand) {
+        Extended value;
+        value.significand_ = significand;
+        value.signAndExponent_ = signAndExponent;
+        return value;
+    }
+    // magnitude x 2^exponent, negated when asked, rounded once (exact when it fits).
+    static Extended FromScaled(bool negative, std::uint64_t magnitude, int exponent);
+
+    constexpr std::uint64_t Significand() const { return significand_; }
+    constexpr std::uint16_t SignAndExponent() const { return signAndExponent_; }
+    constexpr int BiasedExponent() const { return signAndExponent_ & 0x7FFF; }
+    constexpr bool Negative() const { return (signAndExponent_ & 0x8000) != 0; }
+    constexpr bool IsZero() const { return significand_ == 0 && BiasedExponent() == 0; }
+    constexpr bool IsFinite() const { return BiasedExponent() != 0x7FFF; }
+    constexpr bool IsNaN() const { return !IsFinite() && (significand_ << 1) != 0; }
+    constexpr bool SameBits(Extended other) const {
+        return significand_ == other.significand_ && signAndExponent_ == other.signAndExponent_;
+    }
+
+    constexpr Extended operator-() const {
+        return FromBits(static_cast<std::uint16_t>(signAndExponent_ ^ 0x8000), significand_);
+    }
+    friend Extended operator+(Extended a, Extended b);
+    friend Extended operator-(Extended a, Extended b) { return a + -b; }
+    friend Extended operator*(Extended a, Extended b);
+    friend Extended operator/(Extended a, Extended b);
+    // Numeric comparison: -0 equals 0, a NaN is unordered.
+    friend bool operator==(Extended a, Extended b);
+    friend std::partial_ordering operator<=>(Extended a, Extended b);
+
+private:
+    std::uint64_t significand_ = 0;
+    std::uint16_t signAndExponent_ = 0;
+};
+
+constexpr Extended::Extended(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto sign = static_cast<std::uint16_t>((bits >> 48) & 0x8000);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    if (biased == 0x7FF) {
+        *this = FromBits(sign | 0x7FFF, (std::uint64_t{1} << 63) | (fraction << 11));
+    } else if (biased != 0) {
+        *this = FromBits(static_cast<std::uint16_t>(sign | (biased - 1023 + 16383)),
+                         (std::uint64_t{1} << 63) | (fraction << 11));
+    } else if (fraction == 0) {
+        *this = FromBits(sign, 0);
+    } else {
+        // A subnormal double is a normal extended real: shift its leading bit up.
+        const int shift = std::countl_zero(fraction);
+        *this = FromBits(static_cast<std::uint16_t>(sign | (16383 - 1022 - (shift - 11))),
+                         fraction << shift);
+    }
+}
+
+constexpr Extended::Extended(Integer value) {
+    if (value != 0) {
+        const std::uint64_t magnitude = value < 0
+                                            ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
+                                            : static_cast<std::uint64_t>(value);
+        const int shift = std::countl_zero(magnitude);
+        *this =
+            FromBits(static_cast<std::uint16_t>((value < 0 ? 0x8000 : 0) | (16383 + 63 - shift)),
+                     magnitude << shift);
+    }
+}
+
+// 25.4 as the nearest extended real: significand 0xCB33333333333333, times 2^-59.
+inline constexpr Extended LengthDivisor = Extended::FromBits(16383 + 4, 0xCB33333333333333);
+
+// Makes the hardware's double arithmetic round to nearest, which the conversion of
+// a whole to a double relies on, and checks that it took (EExternal when not). The
+// extended real itself keeps no state. Called at start-up and again after every
+// arithmetic failure; StoreAsDouble and RoundToWhole call it before they raise.
 void EstablishArithmetic();
 
-// Stores an extended result as a double (the second rounding, ties to even).
-// Raises EOverflow when the rounded magnitude exceeds the largest finite double.
+// Stores an extended result as a double (the second rounding, ties to even). An
+// underflow gives a subnormal or zero. Raises EOverflow when the rounded magnitude
+// exceeds the largest finite double.
+//   1 + 2^-53 -> 1   1 + 3 x 2^-53 -> 1 + 2^-51   10^-400 -> 0   1e500 -> failure
 double StoreAsDouble(Extended value);
 
 // Drops the fraction towards zero; exact, never fails. -0.5 gives -0.
+//   2.7 -> 2   -2.7 -> -2   -0.999 -> -0   2^62 + 0.5 -> 2^62
 double TruncateToWhole(double value);
 Extended TruncateToWhole(Extended value);
 

@@ -1,13 +1,12 @@
 #include <array>
-#include <charconv>
-#include <cmath>
+#include <bit>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <string>
 
-#include "textio/classiclocale.h"
+#include "textio/bignumber.h"
 #include "textio/decimalmark.h"
+#include "textio/extendedparts.h"
 #include "textio/failures.h"
 #include "textio/numbers.h"
 
@@ -19,10 +18,13 @@ constexpr int ExactPowerLimit = 27;  // 5^27 < 2^64: 10^27 is exact in the exten
 
 constexpr std::array<Extended, ExactPowerLimit + 1> ExactPowers = [] {
     std::array<Extended, ExactPowerLimit + 1> powers{};
-    Extended power = 1;
-    for (Extended& p : powers) {
-        p = power;
-        power *= 10;
+    std::uint64_t five = 1;
+    for (int k = 0; k <= ExactPowerLimit; ++k) {
+        // 10^k = 5^k x 2^k, the power of five shifted up to the leading bit.
+        const int shift = std::countl_zero(five);
+        powers[static_cast<std::size_t>(k)] =
+            Extended::FromBits(static_cast<std::uint16_t>(16383 + 63 - shift + k), five << shift);
+        five *= 5;
     }
     return powers;
 }();
@@ -75,7 +77,7 @@ bool FastValue(std::uint64_t mantissa, std::int64_t power, Extended& value) {
         return false;
     }
     if (power < 0) {
-        value = static_cast<Extended>(mantissa) / ExactPowers[-power];
+        value = Extended::FromScaled(false, mantissa, 0) / ExactPowers[-power];
         return true;
     }
     if (power > ExactPowerLimit) {
@@ -88,22 +90,32 @@ bool FastValue(std::uint64_t mantissa, std::int64_t power, Extended& value) {
         mantissa *= IntegerPowers[excess];
         power = ExactPowerLimit;
     }
-    value = static_cast<Extended>(mantissa) * ExactPowers[power];
+    value = Extended::FromScaled(false, mantissa, 0);
+    if (power != 0) {
+        value = value * ExactPowers[power];
+    }
     return true;
 }
 
-void AppendExponent(std::string& out, std::int64_t exponent) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, exponent);
-    out.append(buffer, result.ptr);
-}
-
-// The correctly rounded value of any mantissa and exponent, through the C
-// library's exact conversion of a normalised text 0.ddd...e<n>.
+// The correctly rounded value of any mantissa and exponent, exactly: the kept
+// digits as one big integer D, the value D x 10^power = D x 5^power x 2^power.
 Extended SlowValue(const Digits& digits, int exponent, std::string_view original) {
-    std::string significant = "0.";
+    BigNumber whole;
     // The value is 0.<significant digits> x 10^decimalExponent.
     std::int64_t decimalExponent = static_cast<std::int64_t>(digits.whole.size()) + exponent;
+    std::size_t kept = 0;
+    std::uint32_t chunk = 0;
+    std::uint32_t chunkScale = 1;
+    const auto take = [&](std::uint32_t digit) {
+        chunk = chunk * 10 + digit;
+        chunkScale *= 10;
+        ++kept;
+        if (chunkScale == 1000000000) {
+            whole.MultiplyAdd(chunkScale, chunk);
+            chunk = 0;
+            chunkScale = 1;
+        }
+    };
     bool started = false;
     bool cut = false;
     for (std::string_view part : {digits.whole, digits.fraction}) {
@@ -115,8 +127,8 @@ Extended SlowValue(const Digits& digits, int exponent, std::string_view original
                 }
                 started = true;
             }
-            if (significant.size() < KeptDigits + 2) {
-                significant += c;
+            if (kept < KeptDigits) {
+                take(static_cast<std::uint32_t>(c - '0'));
             } else if (c != '0') {
                 cut = true;
                 break;
@@ -130,18 +142,37 @@ Extended SlowValue(const Digits& digits, int exponent, std::string_view original
         return 0;
     }
     if (cut) {
-        significant += '1';
+        take(1);  // the digits left out, which are not all zeros
     }
+    whole.MultiplyAdd(chunkScale, chunk);
     if (decimalExponent > HighestExponent) {
         RejectReal(original);
     }
     if (decimalExponent < LowestExponent) {
         return 0;
     }
-    significant += 'e';
-    AppendExponent(significant, decimalExponent);
-    const Extended value = strtold_l(significant.c_str(), nullptr, ClassicLocale());
-    if (std::isinf(value)) {
+    const int power = static_cast<int>(decimalExponent - static_cast<std::int64_t>(kept));
+    Extended value;
+    if (power >= 0) {
+        const BigNumber product = whole * FivePower(power);
+        const int bits = product.BitLength();
+        const int dropped = bits > 128 ? bits - 128 : 0;
+        value = RoundToExtended(false, product.BitsFrom(dropped), power + dropped,
+                                product.AnyBitBelow(dropped));
+    } else {
+        // A quotient of 126 or 127 bits, and whether a remainder was left.
+        BigNumber divisor = FivePower(-power);
+        const int shift = 126 + divisor.BitLength() - whole.BitLength();
+        if (shift >= 0) {
+            whole.ShiftLeft(shift);
+        } else {
+            divisor.ShiftLeft(-shift);
+        }
+        bool remainder = false;
+        const Wide quotient = BigNumber::Divide(whole, divisor, remainder);
+        value = RoundToExtended(false, quotient, power - shift, remainder);
+    }
+    if (!value.IsFinite()) {
         RejectReal(original);
     }
     return value;

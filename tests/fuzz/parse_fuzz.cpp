@@ -17,7 +17,8 @@ namespace {
 
 // The largest finite extended real with 15 digits: a text above it is beyond
 // the range, so formatting a value near the top may round out of it.
-constexpr padloom::Extended kLargestFifteenDigits = 1.18973149535723E4932L;
+constexpr padloom::Extended kLargestFifteenDigits =
+    padloom::Extended::FromBits(0x7FFE, 0xFFFFFFFFFFFF9518);  // 1.18973149535723E4932
 
 void CheckInteger(std::string_view text) {
     padloom::Integer value;

@@ -121,12 +121,14 @@ TEST_F(RegionalDecimalMarkTest, TheProcessLocaleChangesNoNumber) {
 
     const char previous = DecimalMark();
     SetDecimalMark('.');
-    EXPECT_EQ(1.5L, ParseReal("1.5"));
-    EXPECT_EQ(0xF9B2FF649B8695D7p1597L, ParseReal("1e500"));  // through strtold_l
-    EXPECT_EQ(0x9EBFD70A3D70A3D7p-52L, ParseReal("2539.9900000000000000000000001e0"));
+    EXPECT_EQ(Extended(1.5), ParseReal("1.5"));
+    EXPECT_EQ(Extended::FromScaled(false, 0xF9B2FF649B8695D7, 1597), ParseReal("1e500"));
+    EXPECT_EQ(Extended::FromScaled(false, 0x9EBFD70A3D70A3D7, -52),
+              ParseReal("2539.9900000000000000000000001e0"));
     EXPECT_EQ("12.5", FormatReal(12.5));
-    EXPECT_EQ("0.1", FormatReal(0.1L));  // through snprintf
-    EXPECT_EQ("1.23456789012346E-300", FormatReal(1.23456789012346e-300L));
+    EXPECT_EQ("0.1", FormatReal(Extended::FromScaled(false, 0xCCCCCCCCCCCCCCCD, -67)));
+    EXPECT_EQ("1.23456789012346E-300",
+              FormatReal(Extended::FromScaled(false, 0xD3A7F0E0F448DC83, -1060)));
     SetDecimalMark(previous);
 }
 

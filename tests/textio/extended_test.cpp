@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -9,21 +10,12 @@
 #include <optional>
 #include <string>
 
+#include "tests/textio/extendedtesting.h"
 #include "textio/failures.h"
 #include "textio/numbers.h"
 
 namespace padloom {
 namespace {
-
-std::uint16_t ControlWord() {
-    std::uint16_t word;
-    asm volatile("fnstcw %0" : "=m"(word));
-    return word;
-}
-
-void SetControlWord(std::uint16_t word) {
-    asm volatile("fldcw %0" : : "m"(word));
-}
 
 template <typename Failure>
 std::string FailureMessage(auto operation) {
@@ -35,74 +27,117 @@ std::string FailureMessage(auto operation) {
     return "no failure";
 }
 
-TEST(ArithmeticTest, EstablishesSixtyFourBitPrecisionRoundingToNearest) {
-    // 53-bit precision, rounding upwards: what a foreign library might leave behind.
-    SetControlWord(0x0A7F);
-    volatile Extended one = 1;
-    volatile Extended three = 3;
-    const Extended skewed = one / three;
+TEST(ArithmeticTest, EstablishesRoundingToNearest) {
+    std::fesetround(FE_UPWARD);  // what a foreign library might leave behind
     EstablishArithmetic();
-    EXPECT_EQ(0x0300, ControlWord() & 0x0F00);
-    EXPECT_EQ(0x003F, ControlWord() & 0x003F);
-    const Extended third = one / three;
-    EXPECT_EQ(0xAAAAAAAAAAAAAAABp-65L, third);
-    EXPECT_NE(skewed, third);
+    EXPECT_EQ(FE_TONEAREST, std::fegetround());
 }
 
-TEST(ArithmeticTest, TheNumberRulesLeaveTheControlWordAsTheyFoundIt) {
+TEST(ArithmeticTest, TheExtendedRealIgnoresTheHardwareRounding) {
+    // The same bits whatever the processor's rounding mode: the arithmetic is ours.
+    for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO, FE_TONEAREST}) {
+        std::fesetround(mode);
+        EXPECT_EQ("3FFDAAAAAAAAAAAAAAAB", Bits(Extended(1) / Extended(3))) << mode;
+        EXPECT_EQ("3FFBCCCCCCCCCCCCCCCD", Bits(ParseReal("0.1"))) << mode;
+        EXPECT_EQ("0.1", FormatReal(0.1)) << mode;
+        EXPECT_EQ(1 + 0x1p-52, StoreAsDouble(Extended(1.0) + Extended(0x3p-54))) << mode;
+    }
     EstablishArithmetic();
-    const std::uint16_t established = ControlWord();
-    // Every path that could switch the rounding for a moment: library conversions,
-    // truncation, the conversions to integers.
-    FormatReal(0.1);
-    FormatReal(1e100L);
-    FormatReal(123456.0);
-    ParseReal("1e500");
-    ParseReal("12.5");
-    TruncateToWhole(-2.5);
-    TruncateToWhole(-2.5L);
-    RoundToWhole(2.5L);
-    StoreAsDouble(1e300L);
-    EXPECT_EQ(established, ControlWord());
+}
+
+TEST(ArithmeticTest, OperationsRoundOnceToNearestEven) {
+    const struct {
+        Extended actual;
+        Extended expected;
+    } cases[] = {
+        // The examples of the header.
+        {Extended(3) / Extended(4), 0.75},
+        {Extended(1.0) / Extended(3), Scaled(0xAAAAAAAAAAAAAAAB, -65)},
+        {Extended(1.0) + Extended(0x1p-64), 1.0},
+        // A tie at the last bit goes to the even neighbour, anything more goes up.
+        {Extended(1.0) + Extended(0x3p-64), Scaled(0x8000000000000002, -63)},
+        {Extended(1.0) + Extended(0x1p-64) + Extended(0x1p-64), 1.0},
+        {Extended(1.0) - Extended(0x1p-65), 1.0},
+        {Extended(1.0) - Extended(0x3p-66), Scaled(0xFFFFFFFFFFFFFFFF, -64)},
+        {Extended(0x1p64) + Extended(1.0), 0x1p64},
+        {Extended(0x1p64) + Extended(3.0), Scaled(0x8000000000000002, 1)},
+        {Extended(-2.5) + Extended(2.5), 0.0},
+        {Scaled(1, -16000) * Extended(0x1p-1000), 0.0},  // far below the subnormals
+        // Subnormals: the smallest, half of it (a tie, to the even zero), and more.
+        {Scaled(1, -16382) / Extended(0x1p63), Scaled(1, -16445)},
+        {Scaled(1, -16445) / Extended(2), 0.0},
+        {Scaled(3, -16445) / Extended(4), Scaled(1, -16445)},
+        {Scaled(3, -16445) / Extended(2), Scaled(2, -16445)},  // 1.5 units: to even
+        {Scaled(5, -16445) / Extended(2), Scaled(2, -16445)},  // 2.5 units: to even
+        {Extended(0x1p1023) * Extended(0x1p1023), Scaled(1, 2046)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Bits(c.expected), Bits(c.actual));
+    }
+    // Beyond the range: an infinity, which StoreAsDouble turns into its failure.
+    EXPECT_EQ("7FFF8000000000000000", Bits(LargestExtended * Extended(2)));
+    EXPECT_EQ("FFFF8000000000000000", Bits(LargestExtended / Extended(-0.5)));
+    EXPECT_EQ(Bits(LargestExtended), Bits(LargestExtended + Extended(1e300)));
+    EXPECT_TRUE((Extended(-2.5) + Extended(2.5)).SameBits(0.0));
+    EXPECT_TRUE((Extended(-0.0) + Extended(-0.0)).SameBits(-0.0));
+    EXPECT_TRUE((Extended(-1) / Extended(0x1p1000) / Extended(0x1p1000)).Negative());
+}
+
+TEST(ArithmeticTest, DoublesAndIntegersConvertExactly) {
+    EXPECT_EQ("3FFF8000000000000000", Bits(1.0));
+    EXPECT_EQ("BFFF8000000000000000", Bits(-1));
+    EXPECT_EQ("401DFFFFFFFE00000000", Bits(2147483647));
+    EXPECT_EQ("C01E8000000000000000", Bits(-2147483647 - 1));
+    EXPECT_EQ("80000000000000000000", Bits(-0.0));
+    EXPECT_EQ("3BCD8000000000000000", Bits(std::numeric_limits<double>::denorm_min()));
+    EXPECT_EQ("3C00FFFFFFFFFFFFF000", Bits(0x0.FFFFFFFFFFFFFp-1022));  // largest subnormal
+    EXPECT_EQ("43FEFFFFFFFFFFFFF800", Bits(std::numeric_limits<double>::max()));
+    EXPECT_EQ(0x1p-1074, StoreAsDouble(std::numeric_limits<double>::denorm_min()));
+}
+
+TEST(ArithmeticTest, ComparesByValue) {
+    EXPECT_EQ(Extended(0.0), Extended(-0.0));
+    EXPECT_LT(Extended(-1), Extended(-0.5));
+    EXPECT_LT(Extended(-0.5), Extended(0.0));
+    EXPECT_LT(SmallestExtended, Extended(0x1p-1074));
+    EXPECT_GT(LargestExtended, Extended(std::numeric_limits<double>::max()));
+    const Extended nan = Extended(0.0) / Extended(0.0);
+    EXPECT_TRUE(nan.IsNaN());
+    EXPECT_FALSE(nan == nan);
 }
 
 TEST(ArithmeticTest, LengthDivisorIsTheExtendedRealNearest254Tenths) {
-    unsigned char bytes[10];
-    std::memcpy(bytes, &LengthDivisor, sizeof bytes);
-    std::uint64_t significand;
-    std::uint16_t signAndExponent;
-    std::memcpy(&significand, bytes, 8);
-    std::memcpy(&signAndExponent, bytes + 8, 2);
-    EXPECT_EQ(0xCB33333333333333u, significand);
-    EXPECT_EQ(16383 + 4, signAndExponent);  // value = significand x 2^-59
-    EXPECT_EQ(0xCB33333333333333p-59L, LengthDivisor);
+    EXPECT_EQ(0xCB33333333333333u, LengthDivisor.Significand());
+    EXPECT_EQ(16383 + 4, LengthDivisor.SignAndExponent());  // value = significand x 2^-59
+    EXPECT_EQ(Bits(Scaled(0xCB33333333333333, -59)), Bits(LengthDivisor));
+    // 25.4 lies between it and the next extended real up, nearer to it.
+    EXPECT_EQ(Bits(LengthDivisor), Bits(ParseReal("25.4")));
 }
 
 TEST(StoreAsDoubleTest, RoundsASecondTimeTiesToEven) {
     // 1 + 2^-53 is halfway between two doubles: it goes to the even one.
-    EXPECT_EQ(1.0, StoreAsDouble(1 + 0x1p-53L));
-    EXPECT_EQ(1 + 0x1p-51, StoreAsDouble(1 + 0x3p-53L));
-    EXPECT_EQ(1 + 0x1p-52, StoreAsDouble(1 + 0x1p-53L + 0x1p-63L));
+    EXPECT_EQ(1.0, StoreAsDouble(Extended(1) + Extended(0x1p-53)));
+    EXPECT_EQ(1 + 0x1p-51, StoreAsDouble(Extended(1) + Extended(0x3p-53)));
+    EXPECT_EQ(1 + 0x1p-52, StoreAsDouble(Scaled(0x8000000000000401, -63)));
     // A sum is rounded to the extended real first: the 2^-70 is lost there, so the
     // stored value is 1 and not the double nearest the exact sum, 1 + 2^-52.
-    volatile Extended a = 1 + 0x1p-53L;
-    volatile Extended b = 0x1p-70L;
+    const Extended a = Extended(1) + Extended(0x1p-53);
+    const Extended b = 0x1p-70;
     EXPECT_EQ(1.0, StoreAsDouble(a + b));
 }
 
 TEST(StoreAsDoubleTest, OverflowsAboveTheLargestDouble) {
     const double largest = std::numeric_limits<double>::max();
-    const Extended halfway = 0x3FFFFFFFFFFFFFp970L;  // between the largest and 2^1024
-    EXPECT_EQ(largest, StoreAsDouble(halfway - 0x1p960L));
-    EXPECT_EQ(-largest, StoreAsDouble(-(halfway - 0x1p960L)));
-    EXPECT_EQ(0.0, StoreAsDouble(1e-400L));  // underflow is no failure
-    EXPECT_EQ(std::numeric_limits<double>::denorm_min(), StoreAsDouble(0x1p-1074L));
+    const Extended halfway = Scaled(0x3FFFFFFFFFFFFF, 970);  // between the largest and 2^1024
+    EXPECT_EQ(largest, StoreAsDouble(halfway - Extended(0x1p960)));
+    EXPECT_EQ(-largest, StoreAsDouble(-(halfway - Extended(0x1p960))));
+    EXPECT_EQ(0.0, StoreAsDouble(Scaled(0x95FE7E07C91EFAFA, -1392)));  // underflow is no failure
+    EXPECT_EQ(std::numeric_limits<double>::denorm_min(), StoreAsDouble(0x1p-1074));
     for (Extended value :
          {halfway, -halfway, ParseReal("1e500"), ParseReal("-1e500"), ParseReal("1.8e308")}) {
         EXPECT_EQ("Floating point overflow",
                   FailureMessage<EOverflow>([&] { StoreAsDouble(value); }));
     }
-    EXPECT_EQ(0x0300, ControlWord() & 0x0F00);
 }
 
 TEST(TruncateToWholeTest, DropsTheFractionTowardsZero) {
@@ -111,9 +146,12 @@ TEST(TruncateToWholeTest, DropsTheFractionTowardsZero) {
     EXPECT_EQ(5.0, TruncateToWhole(5.0));
     EXPECT_EQ(1e300, TruncateToWhole(1e300));
     EXPECT_TRUE(std::signbit(TruncateToWhole(-0.5)));
-    EXPECT_EQ(0x1p62L, TruncateToWhole(0x1p62L + 0.5L));
-    EXPECT_EQ(-99.0L, TruncateToWhole(-100 + 0x1p-57L));
-    EXPECT_TRUE(std::signbit(TruncateToWhole(-0.999L)));
+    EXPECT_EQ(Bits(0x1p62), Bits(TruncateToWhole(Scaled(0x8000000000000001, -1))));
+    EXPECT_EQ(Bits(-99), Bits(TruncateToWhole(Extended(-100) + Extended(0x1p-57))));
+    EXPECT_EQ(Bits(-0.0), Bits(TruncateToWhole(Extended(-0.999))));
+    EXPECT_EQ(Bits(-0.0), Bits(TruncateToWhole(-SmallestExtended)));
+    EXPECT_EQ(Bits(LargestExtended), Bits(TruncateToWhole(LargestExtended)));
+    EXPECT_EQ(Bits(-2.0), Bits(TruncateToWhole(Extended(-2.7))));
 }
 
 TEST(RoundToWholeTest, HalvesGoToTheEvenNeighbour) {
@@ -121,34 +159,36 @@ TEST(RoundToWholeTest, HalvesGoToTheEvenNeighbour) {
         Extended value;
         Whole whole;
     } cases[] = {
-        {0.5L, 0},
-        {1.5L, 2},
-        {2.5L, 2},
-        {3.5L, 4},
-        {-2.5L, -2},
-        {-0.5L, 0},
-        {90.5L, 90},
-        {91.5L, 92},
-        {0.5L - 0x1p-65L, 0},
-        {2.5L + 0x1p-62L, 3},
-        {0x1p63L - 1, 9223372036854775807},
-        {0x1p63L - 1.5L, 9223372036854775806},
-        {-0x1p63L, -9223372036854775807 - 1},
+        {0.5, 0},
+        {1.5, 2},
+        {2.5, 2},
+        {3.5, 4},
+        {-2.5, -2},
+        {-0.5, 0},
+        {90.5, 90},
+        {91.5, 92},
+        {Scaled(0xFFFFFFFFFFFFFFFF, -65), 0},
+        {Scaled(0xA000000000000001, -62), 3},
+        {Scaled(0x7FFFFFFFFFFFFFFF, 0), 9223372036854775807},
+        {Scaled(0xFFFFFFFFFFFFFFFD, -1), 9223372036854775806},
+        {-0x1p63, -9223372036854775807 - 1},
+        {Scaled(3, -16445), 0},
+        {Scaled(0xFFFFFFFFFFFFFFFF, -64), 1},
         {ParseReal("9e18"), 9000000000000000000},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.whole, RoundToWhole(c.value)) << static_cast<double>(c.value);
+        EXPECT_EQ(c.whole, RoundToWhole(c.value)) << Bits(c.value);
     }
 }
 
 TEST(RoundToWholeTest, FailsOutsideTheWholeRange) {
-    for (Extended value : {0x1p63L, 0x1p63L - 0.5L, -0x1p63L - 1, ParseReal("1e19"),
-                           ParseReal("-1e19"), ParseReal("1e500")}) {
+    for (Extended value :
+         {Extended(0x1p63), Scaled(0xFFFFFFFFFFFFFFFF, -1), -Scaled(0x8000000000000001, 0),
+          ParseReal("1e19"), ParseReal("-1e19"), ParseReal("1e500")}) {
         EXPECT_EQ("Invalid floating point operation",
                   FailureMessage<EInvalidOp>([&] { RoundToWhole(value); }))
-            << static_cast<double>(value);
+            << Bits(value);
     }
-    EXPECT_EQ(0x0300, ControlWord() & 0x0F00);
 }
 
 TEST(RoundToWholeTest, AWholeRotationIsWrittenFromItsDouble) {
@@ -160,8 +200,7 @@ TEST(RoundToWholeTest, AWholeRotationIsWrittenFromItsDouble) {
 // Divides a field the way the converter does: an integer field exactly, a real field
 // as ParseReal delivered it, one rounding to the extended real.
 Extended Quotient(std::string_view field, bool integer) {
-    const Extended dividend =
-        integer ? static_cast<Extended>(ParseInteger(field)) : ParseReal(field);
+    const Extended dividend = integer ? Extended(ParseInteger(field)) : ParseReal(field);
     return dividend / LengthDivisor;
 }
 

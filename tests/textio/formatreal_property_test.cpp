@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/textio/extendedtesting.h"
 #include "textio/decimalmark.h"
 #include "textio/numbers.h"
 
@@ -78,14 +79,14 @@ bool Increment(std::string& digits) {
 }
 
 std::string Reference(Extended value, char mark) {
-    if (value == 0) {
+    if (value.IsZero()) {
         return "0";
     }
-    const bool negative = std::signbit(value);
-    int binaryExponent;
-    const Extended fraction = std::frexp(std::fabs(value), &binaryExponent);
-    const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-    binaryExponent -= 64;
+    // value = significand x 2^binaryExponent, read off the format's fields.
+    const bool negative = value.Negative();
+    const std::uint64_t significand = value.Significand();
+    const int biased = value.BiasedExponent();
+    const int binaryExponent = (biased == 0 ? 1 : biased) - 16383 - 63;
 
     // The exact value is 0.<digits> x 10^x.
     BigDecimal exact(significand);
@@ -154,7 +155,7 @@ public:
         const std::string expected = Reference(value, DecimalMark());
         const std::string actual = FormatReal(value);
         if (actual != expected && failures_++ < 10) {
-            report_ << std::hexfloat << value << ": " << actual << " expected " << expected << '\n';
+            report_ << Bits(value) << ": " << actual << " expected " << expected << '\n';
         }
     }
     int Failures() const { return failures_; }
@@ -169,7 +170,7 @@ private:
 
 TEST(FormatRealPropertyTest, ReferenceAgreesOnTheDocumentedExamples) {
     EXPECT_EQ("0.3", Reference(DoubleFromBits(0x3FD3333333333334), '.'));
-    EXPECT_EQ("1.00000000000001E15", Reference(1000000000000005, '.'));
+    EXPECT_EQ("1.00000000000001E15", Reference(1000000000000005.0, '.'));
     EXPECT_EQ("1E15", Reference(999999999999999.5, '.'));
     EXPECT_EQ("1E-5", Reference(DoubleFromBits(0x3EE4F8B588E368F1), '.'));
     EXPECT_EQ("-2,5E20", Reference(-2.5e20, ','));
@@ -203,16 +204,16 @@ TEST(FormatRealPropertyTest, RandomExtendedValues) {
     for (int i = 0; i < 100000; ++i) {
         const std::uint64_t significand = random() | (std::uint64_t{1} << 63);
         const int exponent = static_cast<int>(random() % 2400) - 1200;
-        comparison.Check(std::ldexp(static_cast<Extended>(significand), exponent - 63));
+        comparison.Check(Scaled(significand, exponent - 63));
     }
     for (int i = 0; i < 100; ++i) {
         // Out to both ends of the extended range.
         const std::uint64_t significand = random() | (std::uint64_t{1} << 63);
         const int exponent = static_cast<int>(random() % 32766) - 16382;
-        comparison.Check(std::ldexp(static_cast<Extended>(significand), exponent - 63));
+        comparison.Check(Scaled(significand, exponent - 63));
     }
-    comparison.Check(std::numeric_limits<Extended>::denorm_min());
-    comparison.Check(std::numeric_limits<Extended>::max());
+    comparison.Check(SmallestExtended);
+    comparison.Check(LargestExtended);
     EXPECT_EQ(0, comparison.Failures()) << comparison.Report();
 }
 
@@ -226,8 +227,8 @@ TEST(FormatRealPropertyTest, ExactTiesAtTheEighteenthDigit) {
         // Steer digits 16 to 18 to 499 or 500 half of the time.
         const std::uint64_t steered =
             (i % 2) ? prefix / 1000 * 1000 + 499 + (random() % 2) : prefix;
-        comparison.Check(static_cast<Extended>(steered * 10 + 5));
-        comparison.Check(-static_cast<Extended>(steered * 10 + 5));
+        comparison.Check(Scaled(steered * 10 + 5, 0));
+        comparison.Check(-Scaled(steered * 10 + 5, 0));
     }
     EXPECT_EQ(0, comparison.Failures()) << comparison.Report();
 }
@@ -240,7 +241,7 @@ TEST(FormatRealPropertyTest, WholeNumbersAroundTheLimitOfPlainDigits) {
     }
     for (std::uint64_t p = 1; p < 10000000000000000000u; p *= 10) {
         for (std::uint64_t n = p - 3; n <= p + 3; ++n) {
-            comparison.Check(static_cast<Extended>(n));
+            comparison.Check(Scaled(n, 0));
         }
     }
     EXPECT_EQ(0, comparison.Failures()) << comparison.Report();

@@ -3,8 +3,7 @@
 // expressions and the stated limits.
 #include <gtest/gtest.h>
 
-#include <locale.h>
-
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -111,17 +110,31 @@ bool ExpectedReal(const std::string& whole, char mark) {
     if (!std::regex_match(text, match, grammar) || !ExponentDigitsRead(match[3].str())) {
         return false;
     }
-    // Within the grammar, only a value beyond the extended range fails.
-    std::string normal = match[1].str();
-    for (char& c : normal) {
-        c = c == mark ? '.' : c;
+    // Within the grammar, only a value beyond the extended range fails: from
+    // 0.1189731495357231765053511589829488667966... x 10^4933 on, halfway between the
+    // largest extended real and the next power of two, the tie going up. The
+    // digits drawn here never come near enough to that point to need more of it.
+    std::string digits = match[1].str();
+    if (digits[0] == '+' || digits[0] == '-') {
+        digits.erase(0, 1);
     }
-    if (normal.find_first_of("0123456789") == std::string::npos) {
-        normal += '0';
+    const std::size_t before = std::min(digits.find(mark), digits.size());
+    std::erase(digits, mark);
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) {
+        return true;  // zero
     }
-    normal += 'e' + match[2].str() + (match[3].length() ? match[3].str() : "0");
-    static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t{});
-    return !std::isinf(strtold_l(normal.c_str(), nullptr, classic));
+    // value = 0.<digits from first> x 10^exponent
+    int exponent = static_cast<int>(before) - static_cast<int>(first);
+    const std::string exponentDigits = match[3].str();
+    int written = 0;
+    for (char c : exponentDigits) {
+        written = written * 10 + (c - '0');
+    }
+    exponent += match[2].str() == "-" ? -written : written;
+    const std::string significant = digits.substr(first);
+    return exponent < 4933 ||
+           (exponent == 4933 && significant < "1189731495357231765053511589829488667966");
 }
 
 TEST(GrammarPropertyTest, ParseRealAcceptsExactlyItsGrammar) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/textio/extendedtesting.h"
 #include "textio/decimalmark.h"
 #include "textio/failures.h"
 
@@ -34,19 +35,6 @@ std::string ConvertMessage(std::string_view text, bool integer) {
         return failure.Message();
     }
     return "accepted";
-}
-
-// The exact bits of an extended real, sign and exponent included.
-std::string Bits(Extended value) {
-    unsigned char bytes[10];
-    std::memcpy(bytes, &value, sizeof bytes);
-    std::string text;
-    for (int i = 9; i >= 0; --i) {
-        static const char hex[] = "0123456789ABCDEF";
-        text += hex[bytes[i] >> 4];
-        text += hex[bytes[i] & 15];
-    }
-    return text;
 }
 
 TEST(ParseIntegerTest, AcceptsDecimalAndHexForms) {
@@ -111,10 +99,10 @@ TEST(ParseRealTest, AcceptsTheGrammar) {
         std::string_view text;
         Extended value;
     } cases[] = {
-        {"12.5", 12.5L},
+        {"12.5", 12.5},
         {" 7 ", 7},
         {"   7   ", 7},
-        {"-.5", -0.5L},
+        {"-.5", -0.5},
         {"5.", 5},
         {".", 0},
         {".e5", 0},
@@ -122,23 +110,23 @@ TEST(ParseRealTest, AcceptsTheGrammar) {
         {"1e3", 1000},
         {"1E+3", 1000},
         {"1000e0", 1000},
-        {"2.5E-2", 0xCCCCCCCCCCCCCCCDp-69L},
-        {"0.1", 0xCCCCCCCCCCCCCCCDp-67L},
+        {"2.5E-2", Scaled(0xCCCCCCCCCCCCCCCD, -69)},
+        {"0.1", Scaled(0xCCCCCCCCCCCCCCCD, -67)},
         {"1e", 1},
         {"1e-", 1},
         {"1e+", 1},
-        {"1e500", 0xF9B2FF649B8695D7p1597L},
-        {"1e00499", 1e499L},
-        {"1e-0000000000000000000000000000000004", 1e-4L},
-        {"12.7", 0xCB33333333333333p-60L},
-        {"76.2", 0x4C33333333333333p-56L},
-        {"2539.99", 0x9EBFD70A3D70A3D7p-52L},
-        {"18446744073709551615", 18446744073709551615.0L},
-        {"1e27", 1e27L},
-        {"1e30", 1e30L},
-        {"123456789e-27", 123456789e-27L},
-        {"0.000000000000000000000000000000000000001", 1e-39L},
-        {"100000000000000000000000000000", 1e29L},
+        {"1e500", Scaled(0xF9B2FF649B8695D7, 1597)},
+        {"1e00499", Scaled(0xC7C265EA160544AC, 1594)},
+        {"1e-0000000000000000000000000000000004", Scaled(0xD1B71758E219652C, -77)},
+        {"12.7", Scaled(0xCB33333333333333, -60)},
+        {"76.2", Scaled(0x4C33333333333333, -56)},
+        {"2539.99", Scaled(0x9EBFD70A3D70A3D7, -52)},
+        {"18446744073709551615", Scaled(18446744073709551615u, 0)},
+        {"1e27", Scaled(0xCECB8F27F4200F3A, 26)},
+        {"1e30", Scaled(0xC9F2C9CD04674EDF, 36)},
+        {"123456789e-27", Scaled(0x91C0866398664413, -126)},
+        {"0.000000000000000000000000000000000000001", Scaled(0xAE397D8AA96C1B78, -193)},
+        {"100000000000000000000000000000", Scaled(0xA18F07D736B90BE5, 33)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Bits(c.value), Bits(ParseReal(c.text))) << c.text;
@@ -146,10 +134,10 @@ TEST(ParseRealTest, AcceptsTheGrammar) {
 }
 
 TEST(ParseRealTest, SignedZerosStaySigned) {
-    EXPECT_TRUE(std::signbit(ParseReal("-0")));
-    EXPECT_TRUE(std::signbit(ParseReal("-.")));
-    EXPECT_TRUE(std::signbit(ParseReal("-0e4999")));
-    EXPECT_FALSE(std::signbit(ParseReal("0.000")));
+    EXPECT_TRUE(ParseReal("-0").Negative());
+    EXPECT_TRUE(ParseReal("-.").Negative());
+    EXPECT_TRUE(ParseReal("-0e4999").Negative());
+    EXPECT_FALSE(ParseReal("0.000").Negative());
 }
 
 TEST(ParseRealTest, RejectsEverythingElseQuotingTheWholeText) {
@@ -168,15 +156,15 @@ TEST(ParseRealTest, RejectsEverythingElseQuotingTheWholeText) {
 
 TEST(ParseRealTest, ANulEndsTheText) {
     using namespace std::string_literals;
-    EXPECT_EQ(1.5L, ParseReal("1.5\0garbage"s));
-    EXPECT_EQ(1.5L, ParseReal(" 1.5 \0 x"s));
+    EXPECT_EQ(Extended(1.5), ParseReal("1.5\0garbage"s));
+    EXPECT_EQ(Extended(1.5), ParseReal(" 1.5 \0 x"s));
     EXPECT_EQ("' 1.5 x\0' is not a valid floating point value"s,
               ConvertMessage(" 1.5 x\0"s, false));
 }
 
 TEST(ParseRealTest, ReachesTheEdgesOfTheExtendedRange) {
     // Largest finite extended real and the point halfway to the next power of two.
-    const Extended largest = std::numeric_limits<Extended>::max();
+    const Extended largest = LargestExtended;
     EXPECT_EQ(Bits(largest), Bits(ParseReal("1.189731495357231765021263853030970205169e4932")));
     EXPECT_EQ(Bits(largest), Bits(ParseReal("1.189731495357231765053511589829488667965e4932")));
     EXPECT_EQ(
@@ -184,35 +172,36 @@ TEST(ParseRealTest, ReachesTheEdgesOfTheExtendedRange) {
         "value",
         ConvertMessage("1.189731495357231765053511589829488667967e4932", false));
     // Underflow is silent: the smallest subnormal, and zero below half of it.
-    const Extended tiny = std::numeric_limits<Extended>::denorm_min();
+    const Extended tiny = SmallestExtended;
     EXPECT_EQ(Bits(tiny), Bits(ParseReal("3.6451995318824746025e-4951")));
     EXPECT_EQ(Bits(tiny), Bits(ParseReal("1.9e-4951")));
     EXPECT_EQ(Bits(0), Bits(ParseReal("1.8e-4951")));
     EXPECT_EQ(Bits(0), Bits(ParseReal("1e-4999")));
-    EXPECT_EQ(Bits(-0.0L), Bits(ParseReal("-1e-4999")));
+    EXPECT_EQ(Bits(-0.0), Bits(ParseReal("-1e-4999")));
 }
 
 TEST(ParseRealTest, LongMantissasRoundCorrectly) {
     // 2^64 + 1 needs 65 bits: a tie between 2^64 and 2^64 + 2, broken to even.
-    EXPECT_EQ(Bits(0x1p64L), Bits(ParseReal("18446744073709551617")));
+    EXPECT_EQ(Bits(0x1p64), Bits(ParseReal("18446744073709551617")));
     // One more digit far away decides the tie upwards.
-    EXPECT_EQ(Bits(0x1p64L + 2), Bits(ParseReal("18446744073709551617.000000000001")));
+    EXPECT_EQ(Bits(Scaled(0x8000000000000001, 1)),
+              Bits(ParseReal("18446744073709551617.000000000001")));
     std::string tie = "18446744073709551617." + std::string(20000, '0');
-    EXPECT_EQ(Bits(0x1p64L), Bits(ParseReal(tie)));
-    EXPECT_EQ(Bits(0x1p64L + 2), Bits(ParseReal(tie + "1")));
+    EXPECT_EQ(Bits(0x1p64), Bits(ParseReal(tie)));
+    EXPECT_EQ(Bits(Scaled(0x8000000000000001, 1)), Bits(ParseReal(tie + "1")));
     // Thousands of zeros on either side of the digits change nothing.
-    EXPECT_EQ(Bits(12.5L),
+    EXPECT_EQ(Bits(12.5),
               Bits(ParseReal(std::string(50000, '0') + "12.5" + std::string(50000, '0'))));
-    EXPECT_EQ(Bits(1.25L), Bits(ParseReal("0." + std::string(3000, '0') + "125e3001")));
-    EXPECT_EQ(Bits(1e300L), Bits(ParseReal("1" + std::string(300, '0'))));
+    EXPECT_EQ(Bits(1.25), Bits(ParseReal("0." + std::string(3000, '0') + "125e3001")));
+    EXPECT_EQ(Bits(Scaled(0xBF21E44003ACDD2D, 933)), Bits(ParseReal("1" + std::string(300, '0'))));
     EXPECT_EQ("'1" + std::string(5000, '0') + "' is not a valid floating point value",
               ConvertMessage("1" + std::string(5000, '0'), false));
 }
 
 TEST(ParseRealTest, ReadsTheDecimalMark) {
     MarkScope comma(',');
-    EXPECT_EQ(1.5L, ParseReal("1,5"));
-    EXPECT_EQ(-0.25L, ParseReal(" -,25e0 "));
+    EXPECT_EQ(Extended(1.5), ParseReal("1,5"));
+    EXPECT_EQ(Extended(-0.25), ParseReal(" -,25e0 "));
     EXPECT_EQ("'1.5' is not a valid floating point value", ConvertMessage("1.5", false));
     // Integers never use it.
     EXPECT_EQ("'1,5' is not a valid integer value", ConvertMessage("1,5", true));
@@ -263,8 +252,8 @@ TEST(FormatRealTest, WritesTheGeneralForm) {
     } cases[] = {
         {1234, "1234"},
         {-1234, "-1234"},
-        {0.0L, "0"},
-        {-0.0L, "0"},
+        {0.0, "0"},
+        {-0.0, "0"},
         {100, "100"},
         {12.5, "12.5"},
         {45.5, "45.5"},
@@ -273,10 +262,10 @@ TEST(FormatRealTest, WritesTheGeneralForm) {
         {FromBits(0x3FD5555555555555), "0.333333333333333"},  // 1/3
         {FromBits(0x3FE5555555555555), "0.666666666666667"},  // 2/3
         {FromBits(0x4028B0FCD32F707A), "12.3456789012346"},   // 12.345678901234567
-        {999999999999999, "999999999999999"},
+        {999999999999999.0, "999999999999999"},
         {1e15, "1E15"},
-        {1234567890123456, "1.23456789012346E15"},
-        {1000000000000005, "1.00000000000001E15"},
+        {1234567890123456.0, "1.23456789012346E15"},
+        {1000000000000005.0, "1.00000000000001E15"},
         {999999999999999.5, "1E15"},
         {FromBits(0x3F1A36E2EB1C432D), "0.0001"},   // 0.0001
         {FromBits(0x3F23A92A30553261), "0.00015"},  // 0.00015
@@ -284,17 +273,17 @@ TEST(FormatRealTest, WritesTheGeneralForm) {
         {FromBits(0x3EEF75104D551D69), "1.5E-5"},   // 0.000015
         {-2.5e20, "-2.5E20"},
         {1e100, "1E100"},
-        {9e18L, "9E18"},
+        {9e18, "9E18"},
         {-1e-300, "-1E-300"},
-        {123456789012345e-20L, "1.23456789012345E-6"},
+        {Scaled(0xA5B36E00F636D96E, -83), "1.23456789012345E-6"},
         {0.001, "0.001"},
         {0.5, "0.5"},
         {1e14 + 0.5, "100000000000001"},  // the sixteenth digit a 5: halves go up
         {1e14 + 0.25, "100000000000000"},
         {std::numeric_limits<double>::max(), "1.79769313486232E308"},
         {std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
-        {std::numeric_limits<Extended>::max(), "1.18973149535723E4932"},
-        {std::numeric_limits<Extended>::denorm_min(), "3.64519953188247E-4951"},
+        {LargestExtended, "1.18973149535723E4932"},
+        {SmallestExtended, "3.64519953188247E-4951"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.text, FormatReal(c.value)) << Bits(c.value);
@@ -304,15 +293,17 @@ TEST(FormatRealTest, WritesTheGeneralForm) {
 TEST(FormatRealTest, RoundsTwiceFromTheExactValue) {
     // Exact 19-digit integers: the 18-digit rounding breaks the tie to even, then
     // the sixteenth digit of that result decides.
-    EXPECT_EQ("1.23456789012346E18", FormatReal(1234567890123454995.0L));  // ...499|5 -> 500
-    EXPECT_EQ("1.23456789012345E18", FormatReal(1234567890123454985.0L));  // ...498|5 -> 498
+    EXPECT_EQ("1.23456789012346E18",
+              FormatReal(Scaled(1234567890123454995u, 0)));  // ...499|5 -> 500
+    EXPECT_EQ("1.23456789012345E18",
+              FormatReal(Scaled(1234567890123454985u, 0)));  // ...498|5 -> 498
     // The double just below 0.5 is 0.499999999999999944...: its sixteenth digit carries.
     EXPECT_EQ("0.5", FormatReal(FromBits(0x3FDFFFFFFFFFFFFF)));
     // A carry out of fifteen nines moves the value from the E form to plain digits:
     // the double just below 0.0001 is 9.99999999999999912...E-5.
     EXPECT_EQ("0.0001", FormatReal(FromBits(0x3F1A36E2EB1C432C)));
-    EXPECT_EQ("0.0001", FormatReal(0.00009999999999999995L));
-    EXPECT_EQ("9.99999999999999E-5", FormatReal(0.00009999999999999994L));
+    EXPECT_EQ("0.0001", FormatReal(Scaled(0xD1B71758E21947A8, -77)));
+    EXPECT_EQ("9.99999999999999E-5", FormatReal(Scaled(0xD1B71758E21941C1, -77)));
     // 99999999999999.953125: sixteenth digit 5, the carry gives fifteen digits.
     EXPECT_EQ("100000000000000", FormatReal(FromBits(0x42D6BCC41E8FFFFD)));
 }
