@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/propertycases.h"
 #include "textio/decimalmark.h"
 #include "textio/extended.h"
 #include "textio/numbers.h"
@@ -61,7 +62,7 @@ TEST(QuotientPropertyTest, IntegerDividendsCutAndRoundExactly) {
     std::mt19937_64 random(254);
     std::uniform_int_distribution<Integer> any(std::numeric_limits<Integer>::min(),
                                                std::numeric_limits<Integer>::max());
-    for (int i = 0; i < 3000000; ++i) {
+    for (int i = 0; i < testing::PropertyCases(3000000); ++i) {
         CheckInteger(any(random), mismatches);
     }
     for (Integer n : {std::numeric_limits<Integer>::min(), std::numeric_limits<Integer>::max()}) {
@@ -159,7 +160,7 @@ TEST(QuotientPropertyTest, DecimalDividendsOfFifteenDigitsCutExactly) {
     std::string text;
     const std::uint64_t below = PowerOfTen(15);
     // Random dividends of 1 to 15 significant digits.
-    for (int i = 0; i < 2000000; ++i) {
+    for (int i = 0; i < testing::PropertyCases(2000000); ++i) {
         const int significant = static_cast<int>(random() % 15) + 1;
         const Decimal d{random() % PowerOfTen(significant), static_cast<int>(random() % 19),
                         (random() & 1) != 0};
@@ -167,7 +168,7 @@ TEST(QuotientPropertyTest, DecimalDividendsOfFifteenDigitsCutExactly) {
     }
     // Dividends next to exact multiples of 25.4, where a quotient lies just below,
     // on, or just above a whole number: 10 digits = k x 254 x 10^scale + j.
-    for (int i = 0; i < 2000000; ++i) {
+    for (int i = 0; i < testing::PropertyCases(2000000); ++i) {
         const int scale = static_cast<int>(random() % 12);
         const Wide unit = Wide{254} * PowerOfTen(scale);
         const auto most = static_cast<std::uint64_t>(Wide{10} * below / unit);
@@ -186,7 +187,7 @@ TEST(QuotientPropertyTest, DecimalDividendsOfFifteenDigitsCutExactly) {
     }
     // Whole real dividends are where a quotient comes closest to a whole number
     // (1/127): 127t + 76 lies just below 5t + 3, 127t + 51 just above 5t + 2.
-    for (int i = 0; i < 1000000; ++i) {
+    for (int i = 0; i < testing::PropertyCases(1000000); ++i) {
         const std::uint64_t t = random() % ((below - 127) / 127);
         const std::uint64_t rest[] = {0, 51, 76};
         const Decimal d{127 * t + rest[i % 3], 0, (random() & 1) != 0};

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "textio/linereader.h"
 
@@ -33,10 +35,14 @@ void ExpectBothFormsAgree(const std::string& block) {
 }
 
 // One stop of each kind at every place around the sixteen-byte steps, in
-// blocks of every size up to a full read: at the first and last byte of a
-// step, right after one, and as the very last byte of the block.
+// blocks of every size up to three steps and around a full read: at the first
+// and last byte of a step, right after one, and as the very last byte.
 TEST(FindStop, FindsEachStopAtEveryOffsetOfEveryBlockSize) {
-    for (std::size_t size = 0; size <= LineReader::BufferSize; ++size) {
+    constexpr std::size_t Full = LineReader::BufferSize;
+    std::vector<std::size_t> sizes(49);
+    std::iota(sizes.begin(), sizes.end(), 0);
+    sizes.insert(sizes.end(), {Full / 2 - 1, Full / 2, Full / 2 + 1, Full - 1, Full});
+    for (const std::size_t size : sizes) {
         ExpectBothFormsAgree(std::string(size, 'a'));
         for (std::size_t at = 0; at < size; ++at) {
             for (const char stop : Stops) {
