@@ -12,6 +12,7 @@
 #include "convert/rules/padrule.h"
 #include "convert/rules/rectanglerule.h"
 #include "convert/rules/textrule.h"
+#include "textio/failures.h"
 #include "textio/linereader.h"
 #include "textio/textwriter.h"
 
@@ -20,55 +21,120 @@ namespace {
 
 // Sends one line through the keyword tests in their fixed order. A converted
 // rectangle or text goes on into the later tests with only its rest, so the
-// keywords are looked for again on what is left of the line.
-void DispatchLine(std::string_view line, ConversionState& state, PcbAsciiWriter& out) {
+// keywords are looked for again on what is left of the line. Counts what the
+// rules convert; false when no test selected the line.
+bool DispatchLine(std::string_view line, ConversionState& state, PcbAsciiWriter& out,
+                  ConversionReport& report) {
     unsigned keywords = KeywordsIn(line);
+    bool taken = false;
     if (keywords & RectangleKeyword) {
         if (!ApplyRectangleRule(line, state, out)) {
-            return;
+            ++report.OffMap;
+            return true;
         }
+        ++report.Rectangles;
+        taken = true;
         keywords = KeywordsIn(line);
     }
     if (keywords & LineKeyword) {
-        ApplyLineRule(line, state, out);
-        return;
+        ++(ApplyLineRule(line, state, out) ? report.LineRecords : report.OffMap);
+        return true;
     }
     if (keywords & ArcKeyword) {
-        ApplyArcRule(line, state, out);
-        return;
+        ++(ApplyArcRule(line, state, out) ? report.Arcs : report.OffMap);
+        return true;
     }
     if (keywords & TextKeyword) {
         if (!ApplyTextRule(line, state, out)) {
-            return;
+            ++report.OffMap;
+            return true;
         }
+        ++report.Texts;
+        taken = true;
         keywords = KeywordsIn(line);
     }
     if (keywords & PadKeyword) {
         ApplyPadRule(line, state, out);
+        ++report.Pads;
     } else if (state.InComponent && (keywords & PackageKeyword)) {
         ApplyPackageRule(line, state, out);
+        ++report.Packages;
     } else if (state.InComponent && (keywords & (EndKeyword | ComponentKeyword))) {
         out.WriteEndComponent();
+        report.Components += (keywords & ComponentKeyword) != 0;
     } else if (keywords & ComponentKeyword) {
         state.InComponent = true;
+        ++report.Components;
+    } else {
+        return taken;
+    }
+    return true;
+}
+
+// Notes a line that no test selected, unless it holds only blanks and tabs.
+void NotePassedOver(std::string_view line, std::uint64_t number, ConversionReport& report) {
+    if (line.find_first_not_of(" \t") == std::string_view::npos) {
+        return;
+    }
+    if (report.PassedOver < ConversionReport::PassedOverKept) {
+        report.PassedOverLines[report.PassedOver] = number;
+    }
+    ++report.PassedOver;
+}
+
+// A failure raised while reading or converting listing line `number`.
+void FailedOnLine(ConversionReport& report, std::uint64_t number) {
+    report.FailedFile = ConversionFile::Source;
+    report.FailedLine = number;
+}
+
+// Reads the next listing line, whose number is report.Lines + 1.
+void ReadListingLine(LineReader& source, std::string& line, ConversionReport& report) {
+    try {
+        source.ReadLine(line);
+    } catch (...) {
+        FailedOnLine(report, report.Lines + 1);
+        throw;
+    }
+    ++report.Lines;
+}
+
+bool AtListingEnd(LineReader& source, ConversionReport& report) {
+    try {
+        return source.AtEnd();
+    } catch (...) {
+        FailedOnLine(report, report.Lines + 1);
+        throw;
     }
 }
 
 // Everything between opening and closing the two files. False when the
 // listing's second line lacks "BEGIN"; nothing has been written then.
-bool ConvertLines(LineReader& source, TextWriter& destination) {
+bool ConvertLines(LineReader& source, TextWriter& destination, ConversionReport& report) {
     std::string line;  // one buffer for every line, its capacity kept
-    source.ReadLine(line);
-    source.ReadLine(line);
+    ReadListingLine(source, line, report);
+    ReadListingLine(source, line, report);
     if (!ContainsKeyword(line, "BEGIN")) {
         return false;
     }
     PcbAsciiWriter out(destination);
     out.WriteHeader();
     ConversionState state;
-    while (!source.AtEnd()) {
-        source.ReadLine(line);
-        DispatchLine(line, state, out);
+    while (!AtListingEnd(source, report)) {
+        ReadListingLine(source, line, report);
+        try {
+            if (!DispatchLine(line, state, out, report)) {
+                NotePassedOver(line, report.Lines, report);
+            }
+        } catch (const EInOutError&) {
+            throw;  // a write: the destination's, marked on the way out
+        } catch (...) {
+            FailedOnLine(report, report.Lines);
+            throw;
+        }
+        if (report.Lines % ConversionReport::ProgressLines == 0 && report.Progress) {
+            report.Progress(source.BytesRead());
+        }
     }
     out.WriteFooter();
     return true;
@@ -99,19 +165,39 @@ void CloseAfterFailure(TextWriter& destination) {
 
 void Convert(const std::string& sourcePath, const std::string& destinationPath,
              const TellUser& informUser) {
+    ConversionReport report;
+    Convert(sourcePath, destinationPath, informUser, report);
+}
+
+// Failures that are not yet placed are the given file's: a source failure
+// carries no line here, and every write failure is the destination's.
+void Convert(const std::string& sourcePath, const std::string& destinationPath,
+             const TellUser& informUser, ConversionReport& report) {
+    const auto failedIn = [&report](ConversionFile file) {
+        if (report.FailedFile == ConversionFile::None) {
+            report.FailedFile = file;
+        }
+    };
     LineReader source;
-    source.Open(sourcePath);
+    try {
+        source.Open(sourcePath);
+    } catch (...) {
+        failedIn(ConversionFile::Source);
+        throw;
+    }
     TextWriter destination;
     try {
         destination.Create(destinationPath);
     } catch (...) {
+        failedIn(ConversionFile::Destination);
         CloseAfterFailure(source);
         throw;
     }
     bool accepted = false;
     try {
-        accepted = ConvertLines(source, destination);
+        accepted = ConvertLines(source, destination, report);
     } catch (...) {
+        failedIn(ConversionFile::Destination);
         CloseAfterFailure(source);
         CloseAfterFailure(destination);
         throw;
@@ -121,15 +207,18 @@ void Convert(const std::string& sourcePath, const std::string& destinationPath,
     try {
         source.Close();
     } catch (...) {
+        failedIn(ConversionFile::Source);
         CloseAfterFailure(destination);
         throw;
     }
     try {
         destination.Close();
     } catch (...) {
+        failedIn(ConversionFile::Destination);
         CloseAfterFailure(destination);
         throw;
     }
+    report.HeaderRejected = !accepted;
     informUser(accepted ? ConvertedMessage : UnknownFormatMessage);
 }
 

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "convert/conversionreport.h"
+
 namespace padloom {
 
 // Shows a text to the user and returns when the user has closed it.
@@ -20,5 +22,10 @@ inline constexpr const char* UnknownFormatMessage = "Unkown format of file";
 // destination keeping what was written, and goes on to the caller.
 void Convert(const std::string& sourcePath, const std::string& destinationPath,
              const TellUser& informUser);
+
+// The same, filling report as it goes (see ConversionReport): what was read,
+// converted and passed over, and where a failure arose before it goes on.
+void Convert(const std::string& sourcePath, const std::string& destinationPath,
+             const TellUser& informUser, ConversionReport& report);
 
 }  // namespace padloom

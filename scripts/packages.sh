@@ -16,7 +16,8 @@ need_packages() {
 BUILD_PACKAGES=(build-essential cmake g++ qt6-base-dev libgtest-dev googletest libbenchmark-dev
                 fonts-dejavu-core)
 TEST_PACKAGES=(xvfb xauth x11-utils xdotool clang-14 clang-format-14 libclang-rt-14-dev librsvg2-bin locales
-               fluxbox wmctrl imagemagick)
+               fluxbox wmctrl imagemagick python3
+               lintian desktop-file-utils appstream man-db groff-base dpkg-dev file)
 # The ARM64 cross build and its tests under user-mode emulation; GoogleTest is
 # built for it from the googletest sources.
 ARM64_PACKAGES=(g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user)

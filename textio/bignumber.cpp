@@ -13,7 +13,7 @@ constexpr int LimbBits = 32;
 constexpr std::uint32_t FivePower13 = 1220703125;  // the largest power of five in a limb
 
 // The table's step: 5^(TableStep x k) is kept, the rest is multiplied in.
-constexpr int TableStep = 512;
+constexpr int TableStep = 128;
 
 }  // namespace
 

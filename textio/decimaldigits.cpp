@@ -124,37 +124,56 @@ bool RoundInOneProduct(const ExtendedParts& parts, Rounded18& rounded) {
     return false;
 }
 
-// Any other magnitude, as an exact big integer B with magnitude = B x 10^scale:
-// twice the quotient B / 10^(count - 18), for count its number of digits,
-// carries the rounding bit, the remainder whether more follows.
+// Any other magnitude m = significand x 2^exponent, for a guess X of its decimal
+// exponent: N = m x 10^(18 - X) = significand x 5^(18 - X) x 2^(exponent + 18 - X),
+// with the powers of five and two on whichever side of a fraction keeps them
+// whole. Twice the quotient carries the rounding bit, the remainder whether more
+// follows; a quotient out of 18 digits corrects the guess. The powers of five stay
+// near 5^4950, however far out the magnitude is.
 Rounded18 RoundInBigIntegers(const ExtendedParts& parts) {
-    BigNumber whole(parts.significand);
-    int scale = 0;
-    if (parts.exponent >= 0) {
-        whole.ShiftLeft(parts.exponent);
-    } else {
-        whole = whole * FivePower(-parts.exponent);
-        scale = parts.exponent;
-    }
-    whole.ShiftLeft(1);
-    // A first guess of the digit count from the bits (30102 / 100000 < log10 2),
-    // at most two too small.
-    int count =
-        static_cast<int>((static_cast<std::int64_t>(whole.BitLength() - 2) * 30102) / 100000) + 1;
+    const int top = BitLength(parts.significand) + parts.exponent;
+    const int scaled = (top - 1) * 30103;
+    int count = (scaled >= 0 ? scaled / 100000 : -((-scaled + 99999) / 100000)) + 1;
     for (;;) {
-        BigNumber unit = FivePower(count - 18);
-        unit.ShiftLeft(count - 18);
-        bool remainder = false;
-        const Wide twice = BigNumber::Divide(whole, unit, remainder);
+        const int power = 18 - count;
+        BigNumber numerator(parts.significand);
+        BigNumber denominator(1);
+        if (power >= 0) {
+            numerator = numerator * FivePower(power);
+        } else {
+            denominator = FivePower(-power);
+        }
+        // One more bit for the rounding.
+        const int shift = parts.exponent + power + 1;
+        Wide twice;
+        bool remainder;
+        if (shift >= 0) {
+            numerator.ShiftLeft(shift);
+            twice = BigNumber::Divide(numerator, denominator, remainder);
+        } else if (power >= 0) {
+            // Only a power of two below: the quotient is a slice of the bits.
+            twice = numerator.BitsFrom(-shift);
+            remainder = numerator.AnyBitBelow(-shift);
+            if (numerator.BitLength() + shift > 128) {
+                twice = ~Wide{0};  // too large: the guess goes up
+            }
+        } else {
+            denominator.ShiftLeft(-shift);
+            twice = BigNumber::Divide(numerator, denominator, remainder);
+        }
         if (twice >= Wide{2} * Ten18) {
             ++count;
+            continue;
+        }
+        if (twice < Wide{2} * Ten17) {
+            --count;
             continue;
         }
         auto digits = static_cast<std::uint64_t>(twice >> 1);
         if ((twice & 1) != 0 && (remainder || (digits & 1) != 0)) {
             ++digits;
         }
-        return Normalise(digits, count + scale);
+        return Normalise(digits, count);
     }
 }
 

@@ -39,6 +39,7 @@ void LineReader::Open(const std::string& path) {
     open_ = true;
     position_ = 0;
     count_ = 0;
+    bytesRead_ = 0;
 }
 
 void LineReader::RequireOpen() const {
@@ -65,6 +66,7 @@ bool LineReader::Refill() {
         throw EInOutError(TransferFailureCode(errno));
     }
     count_ = static_cast<std::size_t>(got);
+    bytesRead_ += count_;
     return count_ != 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,8 @@ public:
     void ReadLine(std::string& line);
     // Closes the file; the unread rest is ignored.
     void Close();
+    // The bytes taken from the file since Open, for a progress display.
+    std::uint64_t BytesRead() const { return bytesRead_; }
 
 private:
     // Fills the buffer with the next block; false when nothing more could be read.
@@ -49,6 +52,7 @@ private:
     bool ownsDescriptor_ = false;
     std::size_t position_ = 0;
     std::size_t count_ = 0;
+    std::uint64_t bytesRead_ = 0;
     char buffer_[BufferSize];
 };
 

@@ -14,6 +14,8 @@ public:
     // when the user confirmed a file, which then becomes FileName().
     bool Execute();
     const QString& FileName() const { return fileName_; }
+    // As if the user had confirmed path in the dialog.
+    void SetFileName(const QString& path) { fileName_ = path; }
 
 protected:
     TFileDialog(QWidget* owner, QFileDialog::AcceptMode mode);

@@ -1,3 +1,5 @@
+#include <QStringList>
+
 #include "app/qt/application.h"
 #include "app/qt/unit1.h"
 #include "textio/decimalmark.h"
@@ -7,8 +9,14 @@ int main(int argc, char* argv[]) {
     padloom::EstablishArithmetic();
     padloom::SetDecimalMark(padloom::RegionalDecimalMark());
     TApplication application(argc, argv);
+    TApplication::setDesktopFileName(QStringLiteral("org.padloom.Padloom"));
     TForm1 form;
     Form1 = &form;
+    // "padloom FILE", as a file manager's "Open with" starts it.
+    const QStringList arguments = TApplication::arguments();
+    if (arguments.size() > 1) {
+        form.StartWith(arguments.at(1));
+    }
     form.show();
     return TApplication::exec();
 }

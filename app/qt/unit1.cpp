@@ -1,6 +1,8 @@
 #include "app/qt/unit1.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPalette>
 
@@ -74,6 +76,11 @@ void TForm1::LayOut() {
     setFixedSize(scaled(448), scaled(183));
     // The outer corner is a place on the screen, not part of the layout.
     move(200, 108);
+}
+
+void TForm1::StartWith(const QString& path) {
+    OpenDlg->SetFileName(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    Edit1->setText(OpenDlg->FileName());
 }
 
 void TForm1::openbtnClick() {

@@ -24,6 +24,9 @@ public:
     QLabel* Label1;
     QLabel* Label2;
 
+    // The window as it opens on a path given to the program: the source
+    // chosen, as if confirmed in the open dialog, as a full path.
+    void StartWith(const QString& path);
     // Open: the open dialog's file name, when there is one, goes into Edit1.
     void openbtnClick();
     // Convert: asks for the destination; a cancel ends the command, otherwise

@@ -1,6 +1,6 @@
-// padloom-convert SOURCE DEST: converts one board listing into one PCB ASCII
-// file with the same core as the window program. "-" names standard input or
-// output. Exit status: 0 converted, 1 failed, 2 unknown format, 64 wrong usage.
+// padloom-convert: converts board listings into PCB ASCII files with the same
+// core as the window program, one SOURCE into DEST or a batch into a folder.
+// Exit status: 0 converted, 1 failed, 2 unknown format, 64 wrong usage.
 
 #include <cstdio>
 #include <exception>
@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/cli/commandline.h"
+#include "convert/cli/platform.h"
+#include "convert/cli/progress.h"
+#include "convert/cli/summary.h"
 #include "convert/convert.h"
 #include "textio/decimalmark.h"
 #include "textio/extended.h"
@@ -16,37 +20,71 @@
 
 namespace {
 
+using padloom::cli::Job;
+using padloom::cli::Options;
+
 constexpr int ExitConverted = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUnknownFormat = 2;
 constexpr int ExitUsage = 64;  // EX_USAGE
 
-constexpr const char* UsageLine = "Usage: padloom-convert SOURCE DEST\n";
+constexpr const char* Program = "padloom-convert";
+constexpr const char* UsageLines =
+    "Usage: padloom-convert [OPTION]... SOURCE DEST\n"
+    "  or:  padloom-convert [OPTION]... -o DIR SOURCE...\n";
 constexpr const char* HelpText =
-    "Converts a board listing (tab-separated text) into a PCB ASCII file.\n"
     "\n"
-    "  SOURCE     the board listing; \"-\" reads standard input\n"
-    "  DEST       the PCB ASCII file, created or emptied; \"-\" writes standard output\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
+    "Converts board listings (tab-separated text) into PCB ASCII files.\n"
     "\n"
-    "Reals are read and written with the decimal separator of the user's\n"
-    "regional settings (LC_ALL, LC_NUMERIC, LANG).\n"
+    "  SOURCE                the board listing; \"-\" reads standard input\n"
+    "  DEST                  the PCB ASCII file, created or emptied; \"-\" writes\n"
+    "                        standard output\n"
+    "  -o, --output-dir=DIR  convert each SOURCE into DIR/NAME.pcb, NAME being\n"
+    "                        SOURCE's file name without its last extension; a\n"
+    "                        failure is reported and the others go on\n"
+    "  -s, --summary         after each complete conversion, one line on standard\n"
+    "                        error: lines read, primitives converted by kind, and\n"
+    "                        the numbers of the lines no keyword selected\n"
+    "  -q, --quiet           no \"File has been converted.\" line\n"
+    "      --decimal-mark=C  read and write reals with C ('.' or ','), not the\n"
+    "                        separator of the regional settings (LC_ALL,\n"
+    "                        LC_NUMERIC, LANG)\n"
+    "      --help            show this text\n"
+    "      --version         show the version\n"
     "\n"
-    "Exit status: 0 converted, 1 failed (the reason on standard error),\n"
-    "2 not a board listing, 64 wrong usage. When DEST is standard output,\n"
-    "every message goes to standard error.\n";
+    "Failures go to standard error with the place they arose:\n"
+    "  padloom-convert: board.txt:57: 'ZZ' is not a valid integer value.\n"
+    "  padloom-convert: out/board.pcb: Invalid filename.\n"
+    "  padloom-convert: board.txt:2: Unkown format of file\n"
+    "Lines are counted as they are read: LF or CR LF ends a line, a lone CR\n"
+    "does not. A failed conversion leaves DEST with what was written before.\n"
+    "On a terminal, a conversion that takes longer than a second shows its\n"
+    "progress on standard error.\n"
+    "\n"
+    "Examples:\n"
+    "  padloom-convert board.txt board.pcb\n"
+    "  padloom-convert -s board.txt - | gzip >board.pcb.gz\n"
+    "  padloom-convert -q -o out listings/*.txt\n"
+    "  padloom-convert --decimal-mark=, board.txt board.pcb\n"
+    "\n"
+    "Exit status: 0 converted (in a batch: every SOURCE), 1 failed, 2 not a\n"
+    "board listing (in a batch: 1), 64 wrong usage. When DEST is standard\n"
+    "output, every message goes to standard error.\n";
 
 void Print(std::FILE* stream, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);
 }
 
-int WrongUsage(std::string_view complaint) {
-    Print(stderr, "padloom-convert: ");
-    Print(stderr, complaint);
-    Print(stderr, "\n");
-    Print(stderr, UsageLine);
+// "padloom-convert: PLACE: TEXT" on standard error.
+void Complain(const std::string& place, const std::string& text) {
+    Print(stderr, std::string(Program) + ": " + (place.empty() ? "" : place + ": ") + text + "\n");
+}
+
+int WrongUsage(const std::string& complaint) {
+    Complain("", complaint);
+    Print(stderr, UsageLines);
+    Print(stderr, "Try 'padloom-convert --help' for more information.\n");
     return ExitUsage;
 }
 
@@ -55,51 +93,96 @@ std::string CorePath(const std::string& argument) {
     return argument == "-" ? std::string() : argument;
 }
 
+std::string Shown(const std::string& argument, const char* stream) {
+    return argument == "-" ? stream : argument;
+}
+
+std::string FailurePlace(const Job& job, const padloom::ConversionReport& report) {
+    switch (report.FailedFile) {
+        case padloom::ConversionFile::Source: {
+            const std::string source = Shown(job.source, "(standard input)");
+            return report.FailedLine == 0 ? source
+                                          : source + ":" + std::to_string(report.FailedLine);
+        }
+        case padloom::ConversionFile::Destination:
+            return Shown(job.destination, "(standard output)");
+        case padloom::ConversionFile::None:
+            break;
+    }
+    return "";
+}
+
+int RunJob(const Job& job, const Options& options, bool showProgress) {
+    const std::string source = Shown(job.source, "(standard input)");
+    // With the destination on standard output, messages keep out of its way.
+    std::FILE* messages = job.destination == "-" ? stderr : stdout;
+    padloom::ConversionReport report;
+    padloom::cli::ProgressDisplay progress(
+        stderr, showProgress, source,
+        job.source == "-" ? 0 : padloom::cli::RegularFileSize(job.source));
+    report.Progress = [&progress](std::uint64_t bytesRead) { progress.Update(bytesRead); };
+    try {
+        padloom::Convert(
+            CorePath(job.source), CorePath(job.destination),
+            [&](const std::string& text) {
+                progress.Clear();
+                if (report.HeaderRejected) {
+                    Complain(source + ":2", text);
+                } else if (!options.quiet) {
+                    Print(messages, (options.batch ? source + ": " : "") + text + "\n");
+                }
+            },
+            report);
+    } catch (const std::exception& failure) {
+        // Every failure of the core is an Exception; anything else (out of
+        // memory) is told the same way.
+        progress.Clear();
+        const auto* known = dynamic_cast<const padloom::Exception*>(&failure);
+        Complain(FailurePlace(job, report),
+                 padloom::FailureText(known ? known->Message() : failure.what()));
+        return ExitFailed;
+    }
+    if (report.HeaderRejected) {
+        return ExitUnknownFormat;
+    }
+    if (options.summary) {
+        Print(stderr, padloom::cli::SummaryLine(source, report) + "\n");
+    }
+    return ExitConverted;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> paths;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (!optionsEnded && argument == "--help") {
-            Print(stdout, UsageLine);
+    Options options;
+    std::vector<Job> jobs;
+    try {
+        options = padloom::cli::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+        if (options.help) {
+            Print(stdout, UsageLines);
             Print(stdout, HelpText);
             return ExitConverted;
         }
-        if (!optionsEnded && argument == "--version") {
+        if (options.version) {
             Print(stdout, "padloom-convert 1.0\n");
             return ExitConverted;
         }
-        if (!optionsEnded && argument == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
-            return WrongUsage("unknown option '" + argument + "'");
-        } else {
-            paths.push_back(argument);
-        }
-    }
-    if (paths.size() != 2) {
-        return WrongUsage("expects a SOURCE and a DEST");
+        jobs = padloom::cli::PlanJobs(options);
+    } catch (const padloom::cli::UsageError& complaint) {
+        return WrongUsage(complaint.what());
     }
 
-    // With the destination on standard output, messages keep out of its way.
-    std::FILE* messages = paths[1] == "-" ? stderr : stdout;
-    int status = ExitFailed;
-    try {
-        padloom::SetStandardStreamsAvailable(true);
-        padloom::EstablishArithmetic();
-        padloom::SetDecimalMark(padloom::RegionalDecimalMark());
-        padloom::Convert(CorePath(paths[0]), CorePath(paths[1]), [&](const std::string& text) {
-            Print(messages, text + "\n");
-            status = text == padloom::ConvertedMessage ? ExitConverted : ExitUnknownFormat;
-        });
-    } catch (const padloom::Exception& failure) {
-        Print(stderr, padloom::FailureText(failure.Message()) + "\n");
-        return ExitFailed;
-    } catch (const std::exception& failure) {
-        Print(stderr, padloom::FailureText(failure.what()) + "\n");
-        return ExitFailed;
+    padloom::SetStandardStreamsAvailable(true);
+    padloom::EstablishArithmetic();
+    padloom::SetDecimalMark(options.decimalMark != 0 ? options.decimalMark
+                                                     : padloom::RegionalDecimalMark());
+    const bool showProgress = padloom::cli::StandardErrorIsTerminal();
+    int status = ExitConverted;
+    for (const Job& job : jobs) {
+        const int jobStatus = RunJob(job, options, showProgress);
+        if (jobStatus != ExitConverted) {
+            status = options.batch ? ExitFailed : jobStatus;
+        }
     }
     return status;
 }

@@ -2,10 +2,15 @@
 # Starts the window program on its own X server with a window manager, checks
 # the window as the X server sees it, takes a screenshot, closes the window
 # the way a user would and expects exit code 0.
-# Usage: realwindow_test.sh PROGRAM SCREENSHOT.png
+# Then starts it again on a board listing, as "padloom FILE", converts it and
+# checks where the save dialog opens and that the information box fits its
+# text, with a screenshot of the box beside the first.
+# Usage: realwindow_test.sh PROGRAM SCREENSHOT.png LISTING CONVERTED
 set -euo pipefail
 program=$1
 screenshot=$2
+listing=$3
+converted=$4
 caption='Padloom V1.0'
 title=padloom  # the application title of a program file named padloom
 
@@ -122,10 +127,64 @@ await_gone "$title"
 [ -n "$(await_window "${caption//./\\.}")" ] || fail "the window went away after the failure"
 
 # Close as the title bar's Close button does: WM_DELETE_WINDOW via the manager.
-wmctrl -i -c "$window"
-for _ in $(seq 300); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$program_pid" 2>/dev/null && fail "the program did not end when its window was closed"
-status=0
-wait "$program_pid" || status=$?
-[ "$status" = 0 ] || fail "exit code $status, expected 0"
-echo "real window: 448x183 at 200,108, fixed size, error box answered, closed with exit code 0; screenshot $screenshot"
+close_and_expect_zero() {
+    wmctrl -i -c "$window"
+    for _ in $(seq 300); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$program_pid" 2>/dev/null && fail "the program did not end when its window was closed"
+    local status=0
+    wait "$program_pid" || status=$?
+    [ "$status" = 0 ] || fail "exit code $status, expected 0"
+}
+close_and_expect_zero
+
+# The outer geometry of a window: x y width height, its frame included.
+outer_geometry() {
+    local info extents fl fr ft fb
+    info=$(xwininfo -id "$1")
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    [[ $extents =~ ^[0-9\ ]+$ ]] || extents="0 0 0 0"
+    read -r fl fr ft fb <<<"$extents"
+    echo "$(($(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info") - fl))" \
+        "$(($(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info") - ft))" \
+        "$(($(sed -n 's/^ *Width: *//p' <<<"$info") + fl + fr))" \
+        "$(($(sed -n 's/^ *Height: *//p' <<<"$info") + ft + fb))"
+}
+
+# Started on a listing, the window converts it without the open dialog.
+cp "$listing" "$work/listing.txt"
+(cd "$work" && exec "$program" listing.txt) >"$work/program.log" 2>&1 &
+program_pid=$!
+pids+=("$program_pid")
+window=$(await_window "${caption//./\\.}")
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool key --window "$window" --clearmodifiers Tab Tab Tab space
+save=$(await_window 'Save As')
+sleep 0.5  # let the frame settle
+# The save dialog: centred across the work area, a third of the free height above.
+read -r area_x area_y area_w area_h < <(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' | cut -d' ' -f1-4)
+read -r x y w h < <(outer_geometry "$save")
+left=$((x - area_x)) right=$((area_x + area_w - x - w))
+above=$((y - area_y)) below=$((area_y + area_h - y - h))
+placed="save dialog at $x,$y ${w}x$h in the work area $area_x,$area_y ${area_w}x$area_h"
+((left - right <= 2 && right - left <= 2)) || fail "not centred: $placed"
+((above > 0 && 2 * above - below <= 4 && below - 2 * above <= 4)) || fail "not a third above: $placed"
+xdotool windowactivate --sync "$save" 2>/dev/null || true
+xdotool type --delay 10 "$work/board.pcb"
+xdotool key Return
+box=$(await_window "$title")
+sleep 0.5
+read -r bx by bw bh < <(outer_geometry "$box")
+import -window root -crop "${bw}x$bh+$bx+$by" +repage "${screenshot%.png}-box.png"
+# One line of text and the OK button; the box is wider than its caption needs.
+box_height=$(sed -n 's/^ *Height: *//p' <<<"$(xwininfo -id "$box")")
+box_width=$(sed -n 's/^ *Width: *//p' <<<"$(xwininfo -id "$box")")
+((box_height < 100)) || fail "the information box is $box_height high: more than one line of text"
+((box_width >= 150)) || fail "the information box is $box_width wide: too narrow for its text"
+xdotool windowactivate --sync "$box" 2>/dev/null || true
+xdotool key Return
+await_gone "$title"
+cmp "$converted" "$work/board.pcb" || fail "the listing given to the program converted differently"
+close_and_expect_zero
+echo "real window: 448x183 at 200,108, fixed size, error box answered, closed with exit code 0;" \
+    "started on a listing: $placed; information box ${box_width}x$box_height;" \
+    "screenshots $screenshot, ${screenshot%.png}-box.png"

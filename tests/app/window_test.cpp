@@ -1,12 +1,17 @@
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "app/qt/application.h"
@@ -14,6 +19,7 @@
 #include "app/qt/messageboxes.h"
 #include "app/qt/unit1.h"
 #include "app/qt/windowfont.h"
+#include "convert/convert.h"
 #include "modalanswerer.h"
 #include "textio/decimalmark.h"
 #include "textio/extended.h"
@@ -57,6 +63,7 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     QStringList offered_;  // the path each file dialog offered when it opened
     QStringList titles_;   // the title of each file dialog
+    QList<QRect> placed_;  // the outer geometry of each file dialog as it opened
     QList<Seen> seen_;     // every box, in order
 
     QString TempPath(const QString& name) const { return dir_->filePath(name); }
@@ -75,6 +82,7 @@ private:
                 return;
             }
             titles_ << dialog->windowTitle();
+            placed_ << dialog->frameGeometry();
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             offered_ << (name->text().isEmpty() ? QString() : dialog->selectedFiles().value(0));
             if (path.isEmpty()) {
@@ -120,6 +128,7 @@ private slots:
         QVERIFY(dir_->isValid());
         offered_.clear();
         titles_.clear();
+        placed_.clear();
         seen_.clear();
         form_ = std::make_unique<TForm1>();
         Form1 = form_.get();
@@ -302,6 +311,67 @@ private slots:
         VERIFY_ALL_ANSWERED();
     }
 
+    // "padloom FILE": the path is the source as if confirmed in the open
+    // dialog, made a full path against the current folder.
+    void startWithPath() {
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("sub")));
+        QVERIFY(QDir::setCurrent(dir_->path()));
+        const QString full = QDir::currentPath() + QStringLiteral("/sub/listing.txt");
+        QVERIFY(QFile::copy(GoodListing(), full));
+        form_->StartWith(QStringLiteral("sub/../sub/listing.txt"));
+        QVERIFY(QDir::setCurrent(before));
+        QCOMPARE(form_->Edit1->text(), full);
+        QCOMPARE(form_->Edit2->text(), QString());
+
+        // The open dialog offers it, and a cancel puts it back over typed text.
+        form_->Edit1->setText(QStringLiteral("typed.txt"));
+        AnswerFileDialog(QString());
+        ClickOpen();
+        QCOMPARE(offered_, QStringList({full}));
+        QCOMPARE(form_->Edit1->text(), full);
+
+        // It converts like a chosen source; the save dialog offers nothing.
+        const QString destination = TempPath(QStringLiteral("board.pcb"));
+        AnswerFileDialog(destination);
+        AnswerBox();
+        ClickConvert();
+        VERIFY_ALL_ANSWERED();
+        QCOMPARE(offered_.value(1), QString());
+        QCOMPARE(seen_.size(), 1);
+        QCOMPARE(seen_[0].text, QStringLiteral("File has been converted."));
+        QCOMPARE(ReadAll(destination), ReadAll(GoodListingConverted()));
+    }
+
+    // Both file dialogs open centred across the screen of the active window,
+    // a third of the free height above them and two thirds below.
+    void fileDialogsPlaced() {
+        AnswerFileDialog(QString());
+        ClickOpen();
+        AnswerFileDialog(QString());
+        ClickConvert();
+        QTest::qWait(50);
+        VERIFY_ALL_ANSWERED();
+        QCOMPARE(titles_, QStringList({"Open", "Save As"}));
+        const QRect area = form_->screen()->availableGeometry();
+        for (const QRect& dialog : placed_) {
+            const QString where = QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                                      .arg(dialog.x())
+                                      .arg(dialog.y())
+                                      .arg(dialog.width())
+                                      .arg(dialog.height())
+                                      .arg(area.width())
+                                      .arg(area.height());
+            QVERIFY2(area.contains(dialog), qPrintable(where));
+            const int left = dialog.left() - area.left();
+            const int right = area.right() - dialog.right();
+            const int above = dialog.top() - area.top();
+            const int below = area.bottom() - dialog.bottom();
+            QVERIFY2(std::abs(left - right) <= 1, qPrintable(where));
+            QVERIFY2(above > 0 && std::abs(2 * above - below) <= 2, qPrintable(where));
+        }
+    }
+
     void convertGoodListing() {
         const QString destination = TempPath(QStringLiteral("board.pcb"));
         QVERIFY(WriteAll(destination, "an older file that is replaced without a question"));
@@ -452,6 +522,51 @@ private slots:
         QVERIFY2(labelWidth <= half && labelWidth > half - 60,
                  qPrintable(QString::number(labelWidth)));
         QVERIFY(labelHeight > 3 * QFontMetrics(QApplication::font()).height());
+    }
+
+    // The messages the program shows are short: one line, in a box wide
+    // enough for the text and for the caption in its title bar.
+    void informationBoxFitsShortText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("converted") << QString::fromLatin1(padloom::ConvertedMessage);
+        QTest::newRow("unknown format") << QString::fromLatin1(padloom::UnknownFormatMessage);
+        QTest::newRow("narrower than the caption") << QStringLiteral("x");
+    }
+
+    void informationBoxFitsShortText() {
+        QFETCH(QString, text);
+        QRect label;
+        QSize box;
+        QMargins margins;
+        QString caption;
+        answerer_->Expect([&](QWidget* modal) {
+            label = modal->findChild<QLabel*>()->geometry();
+            box = modal->size();
+            margins = modal->layout()->contentsMargins();
+            caption = modal->windowTitle();
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        InformUser(text.toStdString());
+        VERIFY_ALL_ANSWERED();
+        const QFontMetrics metrics(QApplication::font());
+        const int textWidth = metrics.horizontalAdvance(text);
+        const QString sizes = QStringLiteral("label %1x%2, box %3x%4, text %5")
+                                  .arg(label.width())
+                                  .arg(label.height())
+                                  .arg(box.width())
+                                  .arg(box.height())
+                                  .arg(textWidth);
+        QVERIFY2(label.height() < 2 * metrics.lineSpacing(), qPrintable(sizes));
+        QVERIFY2(label.width() >= textWidth, qPrintable(sizes));
+        QVERIFY2(box.width() >= textWidth + margins.left() + margins.right(), qPrintable(sizes));
+        // The caption in the title font, with room for a close button or two.
+        const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+        QCOMPARE(caption, ApplicationTitle());
+        QVERIFY2(box.width() >= title.horizontalAdvance(caption) + 3 * title.height(),
+                 qPrintable(sizes));
+        // No wider than it needs to be for both.
+        QVERIFY2(box.width() <= std::max(textWidth, title.horizontalAdvance(caption)) + 200,
+                 qPrintable(sizes));
     }
 
     void applicationTitle_data() {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # badinput_test.sh PADLOOM_CONVERT: bad listings through the command-line tool.
 # Every case must end with status 0 ("File has been converted." on standard
-# output), 2 ("Unkown format of file") or 1 (the failure's message on standard
-# error), exactly the one expected, and never with a signal, a hang or a
+# output), 2 ("Unkown format of file" on line 2) or 1 (the failure's message
+# on standard error, at the failing record's line, which is the listing's
+# last), exactly the one expected, and never with a signal, a hang or a
 # sanitizer report (the test command gives those statuses of their own).
 set -uo pipefail
 convert=$1
@@ -33,17 +34,18 @@ check() {
         fail "$name" "status $status, expected $want; stderr: $(head -c 300 "$work/stderr")"
         return
     fi
+    local place="padloom-convert: $work/$name.txt"
     case $status in
         0) printf 'File has been converted.\n' >"$work/expected" ;;
-        2) printf 'Unkown format of file\n' >"$work/expected" ;;
-        1) printf '%b.\n' "$message" >"$work/expected" ;;
+        2) printf '%s:2: Unkown format of file\n' "$place" >"$work/expected" ;;
+        1) printf '%s:%d: %b.\n' "$place" "$(last_line "$work/$name.txt")" "$message" >"$work/expected" ;;
     esac
     if [ "$status" = 1 ] && [ "$message" = any ]; then
-        grep -aqxE "('.*' is not a valid (integer|floating point) value|Floating point overflow|Invalid floating point operation)\." \
+        grep -aqxE "$place:[0-9]+: ('.*' is not a valid (integer|floating point) value|Floating point overflow|Invalid floating point operation)\." \
             "$work/stderr" && [ "$(wc -l <"$work/stderr")" -eq 1 ] ||
             fail "$name" "unexpected message: $(head -c 300 "$work/stderr")"
         [ -s "$work/stdout" ] && fail "$name" "output on stdout: $(head -c 300 "$work/stdout")"
-    elif [ "$status" = 1 ]; then
+    elif [ "$status" != 0 ]; then
         cmp -s "$work/expected" "$work/stderr" ||
             fail "$name" "stderr $(head -c 300 "$work/stderr" | od -c | head -3)"
         [ -s "$work/stdout" ] && fail "$name" "output on stdout: $(head -c 300 "$work/stdout")"
@@ -51,6 +53,17 @@ check() {
         cmp -s "$work/expected" "$work/stdout" || fail "$name" "stdout $(head -c 300 "$work/stdout")"
         [ -s "$work/stderr" ] && fail "$name" "stderr $(head -c 300 "$work/stderr")"
     fi
+}
+
+# last_line FILE: the number of FILE's last line as the tool counts lines (an
+# LF ends one; a last line without it counts too).
+last_line() {
+    local count
+    count=$(tr -cd '\n' <"$1" | wc -c)
+    if [ -s "$1" ] && [ "$(tail -c 1 "$1" | od -An -tu1 | tr -d ' ')" != 10 ]; then
+        count=$((count + 1))
+    fi
+    echo "$count"
 }
 
 # expect_pcb NAME TEXT: the destination of the last check holds TEXT (printf %b).

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # padloom-convert as a user runs it: exit statuses, messages and where they go,
-# "-" for the standard streams, and a file converted onto itself left unchanged.
+# "-" for the standard streams, a file converted onto itself left unchanged,
+# the place of every kind of failure, batches, the summary, the options and
+# the progress display.
 set -u
 export LC_ALL=C  # the decimal point, whatever the caller's locale
 tool=$(realpath "$1")
@@ -36,28 +38,29 @@ cmp -s good.pcb out.pcb || check "converted: output" "$(cat good.pcb)" "$(cat ou
 echo "older" >out.pcb
 run unknown.txt out.pcb
 check "unknown format: status" 2 "$status"
-check "unknown format: message" "Unkown format of file" "$out"
+check "unknown format: message" "padloom-convert: unknown.txt:2: Unkown format of file" "$err"
+check "unknown format: stdout clean" "" "$out"
 check "unknown format: destination emptied" 0 "$(stat -c %s out.pcb)"
 
 run missing.txt out.pcb
 check "missing source: status" 1 "$status"
-check "missing source: message with its full stop" "File not found." "$err"
+check "missing source: message with its full stop" "padloom-convert: missing.txt: File not found." "$err"
 check "missing source: stdout clean" "" "$out"
 
 run broken.txt out.pcb
 check "failed conversion: status" 1 "$status"
-check "failed conversion: message" "'' is not a valid integer value." "$err"
+check "failed conversion: message" "padloom-convert: broken.txt:3: '' is not a valid integer value." "$err"
 check "failed conversion: residue kept" "$(printf 'PCB FILE 6 VERSION 1.10\r\n0 0 0 0 0 0 0 0 0 0\r\nFT\r\n0 0 100 0 200 ')" "$(cat out.pcb)"
 
 cp good.txt self.txt
 run self.txt self.txt
 check "onto itself: status" 1 "$status"
-check "onto itself: message" "I/O error 32." "$err"
+check "onto itself: message" "padloom-convert: self.txt: I/O error 32." "$err"
 cmp -s good.txt self.txt || check "onto itself: file unchanged" "$(cat good.txt)" "$(cat self.txt)"
 
 run good.txt /dev/full
 check "full device: status" 1 "$status"
-check "full device: message" "I/O error 112." "$err"
+check "full device: message" "padloom-convert: /dev/full: I/O error 112." "$err"
 
 "$tool" - out.pcb <good.txt >stdout 2>stderr
 check "from stdin: status" 0 "$?"
@@ -75,27 +78,20 @@ cmp -s good.pcb piped.pcb || check "pipe through: output" "$(cat good.pcb)" "$(c
 
 "$tool" unknown.txt - >piped.pcb 2>stderr
 check "to stdout, unknown format: status" 2 "$?"
-check "to stdout, unknown format: message on stderr" "Unkown format of file" "$(cat stderr)"
+check "to stdout, unknown format: message on stderr" "padloom-convert: unknown.txt:2: Unkown format of file" "$(cat stderr)"
 check "to stdout, unknown format: nothing written" 0 "$(stat -c %s piped.pcb)"
 
 cp good.txt ./-dash.txt
 run -- -dash.txt out.pcb
 check "after --: a path beginning with a dash" 0 "$status"
 
-for args in "" "good.txt" "good.txt a.pcb b.pcb" "-x good.txt out.pcb" "--verbose good.txt out.pcb"; do
-    # shellcheck disable=SC2086
-    run $args
-    check "usage [$args]: status" 64 "$status"
-    check "usage [$args]: usage line" "Usage: padloom-convert SOURCE DEST" "$(grep '^Usage' stderr)"
-    check "usage [$args]: stdout clean" "" "$out"
-done
 
 run --version
 check "--version" "padloom-convert 1.0" "$out"
 check "--version: status" 0 "$status"
 run --help
 check "--help: status" 0 "$status"
-check "--help: usage line" "Usage: padloom-convert SOURCE DEST" "$(head -n 1 stdout)"
+check "--help: usage line" "Usage: padloom-convert [OPTION]... SOURCE DEST" "$(head -n 1 stdout)"
 
 # The regional decimal separator: a locale whose separator is a comma,
 # compiled here (localedef warns over the categories left out, so only the
@@ -114,6 +110,222 @@ if [ -f locales/xx_COMMA.UTF-8/LC_NUMERIC ]; then
     check "decimal comma: integers are not affected" 0 "$?"
 else
     echo "localedef could not compile a comma locale: that case is left out"
+fi
+
+
+# The option overrides the regional separator, both ways.
+if [ -f locales/xx_COMMA.UTF-8/LC_NUMERIC ]; then
+    printf 'listing\r\nBEGIN\r\nTorus\t16\t\t\t\t2540\t2540\t1270\t254\t\t45.5\t90\t\r\n' >arc-point.txt
+    LOCPATH=$PWD/locales LC_ALL=xx_COMMA.UTF-8 "$tool" --decimal-mark . arc-point.txt - >arc.pcb 2>/dev/null
+    check "--decimal-mark . under a comma locale" "$(printf 'FA\r\n0 0 100 100 50 45.5 90 10 1 0 0\r')" "$(sed -n '3,4p' arc.pcb)"
+fi
+printf 'listing\r\nBEGIN\r\nTorus\t16\t\t\t\t2540\t2540\t1270\t254\t\t45,5\t90\t\r\n' >arc.txt
+run --decimal-mark=, arc.txt arc.pcb
+check "--decimal-mark=, : status" 0 "$status"
+check "--decimal-mark=, : reals with a comma" "$(printf 'FA\r\n0 0 100 100 50 45,5 90 10 1 0 0\r')" "$(sed -n '3,4p' arc.pcb)"
+run --decimal-mark , good.txt out.pcb
+check "--decimal-mark , : integers are not affected" 0 "$status"
+printf 'listing\r\nBEGIN\r\nTorus\t16\t\t\t\t2540\t2540\t1270\t254\t\t45.5\t90\t\r\n' >arc-point.txt
+run --decimal-mark , arc-point.txt arc.pcb
+check "--decimal-mark , : a point fails" "padloom-convert: arc-point.txt:3: '45.5' is not a valid floating point value." "$err"
+
+# Where each failure arose: "padloom-convert: FILE[:LINE]: MESSAGE" on
+# standard error, status 1 (2 for the header), stdout clean. Listings are
+# printf %b texts; the bad record stands on a known line, after lines ended
+# by LF alone, by CR LF, and by a CR that ends nothing.
+begin='Board\r\nBEGIN\r\n'
+cr_lines='one\rtwo\r\nthree\rfour\nfive\r\r\n'  # three lines: "onetwo", "threefour", "five"
+while IFS='|' read -r name listing args expected; do
+    [ -z "$name" ] && continue
+    printf '%b' "$listing" >"$name.txt"
+    # shellcheck disable=SC2086
+    run ${args//SOURCE/$name.txt}
+    want=1
+    [[ $expected == *"Unkown format of file" ]] && want=2
+    check "place [$name]: status" "$want" "$status"
+    check "place [$name]: message" "padloom-convert: $expected" "$err"
+    check "place [$name]: stdout clean" "" "$out"
+done <<TABLE
+line-integer|${begin}Linie\t16\t1\t0\tN\tZZ\t0\t0\t0\t0\t\r\n|SOURCE out.pcb|line-integer.txt:3: 'ZZ' is not a valid integer value.
+rectangle-real|${begin}${cr_lines}Rechteck\t20\t1\t0\to\t1,5\t0\t1\t1\t\r\n|SOURCE out.pcb|rectangle-real.txt:6: '1,5' is not a valid floating point value.
+arc-overflow|${begin}${cr_lines}${cr_lines}Torus\t16\t1\t0\tN\t2540\t2540\t1270\t254\t0\t1e400\t90\t\r\n|SOURCE out.pcb|arc-overflow.txt:9: Floating point overflow.
+text-invalid-op|${begin}\n\n\nText\t2\tv\t0\t1\t254\t254\tS\t254\t0\t0\t0\t0\t0\t0\t0\t1e19\t\r\n|SOURCE out.pcb|text-invalid-op.txt:6: Invalid floating point operation.
+pad-integer|${begin}\rPunkt\t1\tGND\t0\t1\t2540\t12.7\tround\t1524\t1524\t0\t813\t\r\n|SOURCE out.pcb|pad-integer.txt:3: '12.7' is not a valid integer value.
+package-real|${begin}Bauteil\r\nGehaeuse\tSO8\tIC1\tX\t0\t5080\t2540\t0\t0\t1\tdeg\t\r\n|SOURCE out.pcb|package-real.txt:4: 'deg' is not a valid floating point value.
+rectangle-rest|${begin}Rechteck\t20\t1\t0\to\t0\t0\t254\t254\tLinie\t16\t\t\t\tbad\t\r\n|SOURCE out.pcb|rectangle-rest.txt:3: 'bad' is not a valid integer value.
+header|Board\r\nNo header\r\nLinie\r\n|SOURCE out.pcb|header.txt:2: Unkown format of file
+header-cr|Board\rBEGIN\r\n|SOURCE out.pcb|header-cr.txt:2: Unkown format of file
+missing-source||missing.txt out.pcb|missing.txt: File not found.
+missing-folder|${begin}|SOURCE nofolder/out.pcb|nofolder/out.pcb: Invalid filename.
+source-folder||locales out.pcb|locales: File access denied.
+destination-folder|${begin}|SOURCE locales|locales: File access denied.
+onto-itself|${begin}|SOURCE SOURCE|onto-itself.txt: I/O error 32.
+full-device|${begin}Linie\t16\t\t\t\t2540\t0\t5080\t2540\t254\t\r\n|SOURCE /dev/full|/dev/full: I/O error 112.
+TABLE
+
+# A write that fails while a record is converted is the destination's, not
+# the line's: here the file size limit stops the destination at 1 KiB.
+for ((i = 0; i < 40; ++i)); do printf 'Linie\t16\t\t\t\t2540\t0\t5080\t2540\t254\t\r\n'; done >records
+cat good.txt records >long.txt
+(
+    trap '' XFSZ
+    ulimit -f 1
+    "$tool" long.txt out.pcb >stdout 2>stderr
+)
+check "write failure in a record: status" 1 "$?"
+check "write failure in a record: place" "padloom-convert: out.pcb: I/O error" "$(sed 's/ [0-9]*\.$//' stderr)"
+
+# A source that cannot be read at all: the failure names its first line.
+"$tool" - out.pcb <&- >stdout 2>stderr
+check "closed stdin: status" 1 "$?"
+check "closed stdin: place" "padloom-convert: (standard input):1: I/O error" "$(sed 's/ [0-9]*\.$//' stderr)"
+
+# The summary: lines read, converted primitives by kind (a rectangle's rest
+# converted once more counts as its kind too), primitives on layers outside
+# the layer map apart, and the passed-over lines: non-blank, selected by no
+# keyword test (a "Gehaeuse" or "END" before the component section too).
+{
+    printf 'Board\r\nBEGIN\r\n'
+    printf 'Rechteck\t20\t1\t0\to\t0\t0\t254\t254\tLinie\t16\t\t\t\t0\t0\t254\t0\t25\t\r\n'  # 3
+    printf 'Linnie\t16\t\t\t\t0\t0\t254\t0\t25\t\r\n'                                           # 4: misspelt
+    printf 'Linie\t1\t\t\t\t0\t0\t254\t0\t25\t\r\n'                                             # 5: layer 1
+    printf '\r\n \t \r\nSignal\tGND\r\n'                                                         # 6, 7 blank; 8
+    printf 'Torus\t16\t\t\t\t2540\t2540\t1270\t254\t\t0\t90\t\r\n'                              # 9
+    printf 'Text\t2\tv\t0\t1\t254\t254\tS\t254\t0\t0\t0\t0\t0\t0\t0\t0\t\r\n'                    # 10
+    printf 'Gehaeuse\tSO8\tIC1\tX\t0\t5080\t2540\t0\t0\t1\t0\t\r\nEND\r\n'                       # 11, 12
+    printf 'Punkt\t1\tGND\t0\t1\t2540\t1270\tround\t1524\t1524\t0\t813\t\r\n'                   # 13
+    printf 'Bauteil\r\nGehaeuse\tSO8\tIC1\tX\t0\t5080\t2540\t0\t0\t1\t0\t\r\n'                   # 14, 15
+    printf 'Punkt\t1\tGND\t0\t1\t2540\t1270\tround\t1524\t1524\t0\t813\t\r\n'                   # 16
+    printf 'Bauteil\r\nGehaeuse\tSO8\tIC2\tX\t0\t5080\t2540\t0\t0\t1\t0\t\r\nEND\r\n'            # 17-19
+    printf 'Bauteil\r\nEND'                                                                       # 20, 21
+} >board.txt
+run -s board.txt board.pcb
+check "summary: status" 0 "$status"
+check "summary: success line stays on stdout" "File has been converted." "$out"
+check "summary: line" "board.txt: 21 lines; 1 rectangle, 1 line, 1 arc, 1 text, 2 pads, 2 packages in 3 components; 1 primitive on unmapped layers; 4 lines passed over: 4, 8, 11, 12" "$err"
+run --summary -q board.txt - 
+check "summary, quiet, to stdout: only the summary on stderr" "board.txt: 21 lines; 1 rectangle, 1 line, 1 arc, 1 text, 2 pads, 2 packages in 3 components; 1 primitive on unmapped layers; 4 lines passed over: 4, 8, 11, 12" "$err"
+cmp -s board.pcb stdout || check "summary: output unchanged" "$(cat board.pcb)" "$out"
+
+# Twenty passed-over lines are all named; beyond them only counted.
+for count in 20 26; do
+    { printf 'Board\r\nBEGIN\r\n'; for ((i = 0; i < count; ++i)); do printf 'Signal\r\n'; done; } >signals.txt
+    run -s -q signals.txt signals.pcb
+    numbers=$(seq -s ', ' 3 22)
+    more=''
+    [ "$count" -gt 20 ] && more=" and $((count - 20)) more"
+    check "summary: $count passed over" "signals.txt: $((count + 2)) lines; 0 rectangles, 0 lines, 0 arcs, 0 texts, 0 pads, 0 packages in 0 components; $count lines passed over: $numbers$more" "$err"
+    check "summary: $count passed over, quiet" "" "$out"
+done
+run -s good.txt out.pcb
+check "summary: nothing passed over" "good.txt: 3 lines; 0 rectangles, 1 line, 0 arcs, 0 texts, 0 pads, 0 packages in 0 components; 0 lines passed over" "$err"
+run -s broken.txt out.pcb
+check "summary: none after a failure" "padloom-convert: broken.txt:3: '' is not a valid integer value." "$err"
+
+# -q drops the success line only.
+run -q good.txt out.pcb
+check "quiet: status" 0 "$status"
+check "quiet: nothing on stdout" "" "$out"
+check "quiet: nothing on stderr" "" "$err"
+cmp -s good.pcb out.pcb || check "quiet: output" "$(cat good.pcb)" "$(cat out.pcb)"
+run good.txt out.pcb --quiet
+check "quiet after the operands" "" "$out"
+run -q unknown.txt out.pcb
+check "quiet: a rejected header is still told" "padloom-convert: unknown.txt:2: Unkown format of file" "$err"
+
+# Batches: each SOURCE into DIR/NAME.pcb; a failing member is told and the
+# others go on; status 1 if any failed.
+mkdir batch sub
+cp good.txt sub/first.txt
+cp good.txt sub/second.v2.txt
+cp good.txt third
+run -o batch sub/first.txt broken.txt sub/second.v2.txt unknown.txt third
+check "batch: status" 1 "$status"
+check "batch: success lines" "$(printf 'sub/first.txt: File has been converted.\nsub/second.v2.txt: File has been converted.\nthird: File has been converted.')" "$out"
+check "batch: failures" "$(printf "padloom-convert: broken.txt:3: '' is not a valid integer value.\npadloom-convert: unknown.txt:2: Unkown format of file")" "$err"
+check "batch: files" "broken.pcb first.pcb second.v2.pcb third.pcb unknown.pcb" "$(cd batch && echo *)"
+for name in first second.v2 third; do
+    cmp -s good.pcb "batch/$name.pcb" || check "batch: $name.pcb" "$(cat good.pcb)" "$(cat "batch/$name.pcb")"
+done
+check "batch: failed member keeps its residue" "$(printf 'PCB FILE 6 VERSION 1.10\r\n0 0 0 0 0 0 0 0 0 0\r\nFT\r\n0 0 100 0 200 ')" "$(cat batch/broken.pcb)"
+rm -rf batch/*
+run -sq --output-dir=batch/ good.txt sub/first.txt
+check "batch, all converted: status" 0 "$status"
+check "batch, all converted: quiet" "" "$out"
+check "batch, all converted: summaries" "$(printf 'good.txt: 3 lines; 0 rectangles, 1 line, 0 arcs, 0 texts, 0 pads, 0 packages in 0 components; 0 lines passed over\nsub/first.txt: 3 lines; 0 rectangles, 1 line, 0 arcs, 0 texts, 0 pads, 0 packages in 0 components; 0 lines passed over')" "$err"
+check "batch, all converted: files" "first.pcb good.pcb" "$(cd batch && echo *)"
+run -o nofolder good.txt sub/first.txt
+check "batch into a missing folder: status" 1 "$status"
+check "batch into a missing folder: each told" "$(printf 'padloom-convert: nofolder/good.pcb: Invalid filename.\npadloom-convert: nofolder/first.pcb: Invalid filename.')" "$err"
+
+# Wrong usage: status 64, the complaint and the usage lines on stderr,
+# nothing converted or written.
+rm -rf batch/*
+while IFS='|' read -r args complaint; do
+    # shellcheck disable=SC2086
+    run $args
+    check "usage [$args]: status" 64 "$status"
+    check "usage [$args]: complaint" "padloom-convert: $complaint" "$(head -n 1 stderr)"
+    check "usage [$args]: usage line" "Usage: padloom-convert [OPTION]... SOURCE DEST" "$(sed -n 2p stderr)"
+    check "usage [$args]: stdout clean" "" "$out"
+    check "usage [$args]: nothing written" "" "$(ls batch)"
+done <<'TABLE'
+|expects a SOURCE and a DEST, or -o DIR and SOURCEs
+good.txt|expects a SOURCE and a DEST, or -o DIR and SOURCEs
+good.txt a.pcb b.pcb|expects a SOURCE and a DEST, or -o DIR and SOURCEs
+-x good.txt out.pcb|unknown option '-x'
+-sx good.txt out.pcb|unknown option '-x'
+--verbose good.txt out.pcb|unknown option '--verbose'
+--summary=yes good.txt out.pcb|option '--summary' takes no value
+--decimal-mark|option '--decimal-mark' needs a value
+--decimal-mark= good.txt out.pcb|option '--decimal-mark' needs a value
+--decimal-mark ; good.txt out.pcb|--decimal-mark takes '.' or ',', not ';'
+--decimal-mark .. good.txt out.pcb|--decimal-mark takes '.' or ',', not '..'
+-o|option '-o' needs a value
+-o batch|expects at least one SOURCE after -o DIR
+--output-dir= good.txt|option '--output-dir' needs a value
+-o batch good.txt sub/first.txt -|standard input ('-') has no name to convert into DIR
+-o batch good.txt sub/good.csv|'good.txt' and 'sub/good.csv' would both write 'batch/good.pcb'
+-qobatch sub/first.txt first|'sub/first.txt' and 'first' would both write 'batch/first.pcb'
+-o batch sub/|'sub/' names no file
+TABLE
+
+# Progress: never on a standard error that is not a terminal, however long
+# the conversion runs. Standard input is held back for over a second so the
+# conversion outlasts the display's delay.
+listing_in_two_parts() {
+    printf 'Board\r\nBEGIN\r\n'
+    for ((i = 0; i < 20000; ++i)); do printf 'Signal\r\n'; done
+    sleep 1.5
+    for ((i = 0; i < 40000; ++i)); do printf 'Linie\t16\t\t\t\t2540\t0\t5080\t2540\t254\t\r\n'; done
+}
+listing_in_two_parts | "$tool" -q - slow.pcb >stdout 2>stderr
+check "progress, not a terminal: status" 0 "$?"
+check "progress, not a terminal: stderr clean" "" "$(cat stderr)"
+check "progress, not a terminal: stdout clean" "" "$(cat stdout)"
+# On a terminal (a pty from script) it shows, and is wiped before the next
+# message: the last line shown is the summary alone.
+on_screen() {  # the last line of terminal output as a terminal shows it: a CR goes back to its start
+    local text='' segment
+    local -a segments
+    IFS=$'\r' read -r -d '' -a segments < <(tail -n 1 | tr -d '\n'; printf '\0')
+    for segment in "${segments[@]}"; do
+        text=$segment${text:${#segment}}
+    done
+    printf '%s' "${text%"${text##*[! ]}"}"
+}
+if script -qec true /dev/null >/dev/null 2>&1; then
+    export -f listing_in_two_parts
+    export tool
+    script -qec 'listing_in_two_parts | "$tool" -s - slow.pcb >stdout' /dev/null </dev/null >typescript 2>&1
+    check "progress on a terminal: shown" 1 "$(grep -c 'MB/s' typescript)"
+    check "progress on a terminal: wiped before the summary" "" \
+        "$(sed 's/(standard input): 60002 lines.*//' typescript | on_screen)"
+    check "progress on a terminal: then the summary" \
+        "(standard input): 60002 lines; 0 rectangles, 40000 lines, 0 arcs, 0 texts, 0 pads, 0 packages in 0 components; 20000 lines passed over: $(seq -s ', ' 3 22) and 19980 more" \
+        "$(on_screen <typescript)"
+else
+    echo "script cannot open a pty here: the terminal case is left out"
 fi
 
 exit $failed

@@ -1,8 +1,9 @@
 // The whole conversion on arbitrary bytes as a listing. It completes, rejects
 // the header, or ends with one of the failure classes; it never crashes, never
-// leaks, leaves no file descriptor open and leaves the x87 control word as it
-// found it. What it leaves in the destination fits the way it ended.
+// leaks, leaves no file descriptor open and leaves the rounding of the double
+// arithmetic as it found it. What it leaves in the destination fits the way it ended.
 #include <dirent.h>
+#include <fenv.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -32,12 +33,6 @@ int OpenDescriptors() {
         ++count;
     closedir(dir);
     return count;
-}
-
-std::uint16_t ControlWord() {
-    std::uint16_t word;
-    asm volatile("fnstcw %0" : "=m"(word));
-    return word;
 }
 
 std::string Contents(const std::string& path) {
@@ -86,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteFile(source, data, size);
 
     const int descriptors = OpenDescriptors();
-    const std::uint16_t controlWord = ControlWord();
+    const int rounding = fegetround();
     std::string told;
     int informed = 0;
     bool failed = false;
@@ -103,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // An EInOutError, or anything else, is a fault here: both files are ours.
     if (OpenDescriptors() != descriptors)
         std::abort();
-    if (ControlWord() != controlWord)
+    if (fegetround() != rounding)
         std::abort();
 
     const std::string out = Contents(destination);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/propertycases.h"
 #include "tests/textio/extendedtesting.h"
+#include "tests/textio/propertyscale.h"
 #include "textio/decimalmark.h"
 #include "textio/numbers.h"
 
@@ -180,7 +180,7 @@ TEST(FormatRealPropertyTest, ReferenceAgreesOnTheDocumentedExamples) {
 TEST(FormatRealPropertyTest, RandomDoublesOfAllMagnitudes) {
     Comparison comparison;
     std::mt19937_64 random(15);
-    for (int i = 0; i < testing::PropertyCases(100000); ++i) {
+    for (int i = 0, count = PropertyCount(100000); i < count; ++i) {
         // Every exponent equally likely, subnormals included.
         std::uint64_t bits = random();
         if (((bits >> 52) & 0x7FF) == 0x7FF) {
@@ -188,7 +188,7 @@ TEST(FormatRealPropertyTest, RandomDoublesOfAllMagnitudes) {
         }
         comparison.Check(DoubleFromBits(bits));
     }
-    for (int i = 0; i < testing::PropertyCases(200000); ++i) {
+    for (int i = 0, count = PropertyCount(200000); i < count; ++i) {
         // The magnitudes a board holds, 10^-6 to 10^20, and whole and half values.
         const double magnitude = std::pow(10.0, std::uniform_real_distribution<>(-6, 20)(random));
         const double value = (random() & 1) ? magnitude : -magnitude;
@@ -202,7 +202,7 @@ TEST(FormatRealPropertyTest, RandomDoublesOfAllMagnitudes) {
 TEST(FormatRealPropertyTest, RandomExtendedValues) {
     Comparison comparison;
     std::mt19937_64 random(18);
-    for (int i = 0; i < testing::PropertyCases(100000); ++i) {
+    for (int i = 0, count = PropertyCount(100000); i < count; ++i) {
         const std::uint64_t significand = random() | (std::uint64_t{1} << 63);
         const int exponent = static_cast<int>(random() % 2400) - 1200;
         comparison.Check(Scaled(significand, exponent - 63));
@@ -223,7 +223,7 @@ TEST(FormatRealPropertyTest, ExactTiesAtTheEighteenthDigit) {
     // halfway between two 18-digit roundings; the sixteenth digit then decides.
     Comparison comparison;
     std::mt19937_64 random(19);
-    for (int i = 0; i < testing::PropertyCases(100000); ++i) {
+    for (int i = 0, count = PropertyCount(100000); i < count; ++i) {
         const std::uint64_t prefix = 100000000000000000 + random() % 900000000000000000;
         // Steer digits 16 to 18 to 499 or 500 half of the time.
         const std::uint64_t steered =

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/propertycases.h"
+#include "tests/textio/propertyscale.h"
 #include "textio/decimalmark.h"
 #include "textio/failures.h"
 #include "textio/numbers.h"
@@ -67,7 +67,7 @@ TEST(GrammarPropertyTest, ParseIntegerAcceptsExactlyItsGrammar) {
     std::mt19937_64 random(32);
     int mismatches = 0;
     std::ostringstream report;
-    for (int i = 0; i < testing::PropertyCases(200000); ++i) {
+    for (int i = 0, count = PropertyCount(200000); i < count; ++i) {
         std::string text = RandomText(random, std::string("0129af F+-$xX0 .e\0", 19));
         if (random() % 4 == 0) {
             text = "2147483" + text;
@@ -145,7 +145,7 @@ TEST(GrammarPropertyTest, ParseRealAcceptsExactlyItsGrammar) {
         SetDecimalMark(mark);
         int mismatches = 0;
         std::ostringstream report;
-        for (int i = 0; i < testing::PropertyCases(200000); ++i) {
+        for (int i = 0, count = PropertyCount(200000); i < count; ++i) {
             std::string text = RandomText(random, std::string("0159 .,eE+-x$I\0", 15));
             if (random() % 3 == 0) {
                 text = (random() % 2 ? "1e-" : "1e") + std::to_string(random() % 6000) + text;

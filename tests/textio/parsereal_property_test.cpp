@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "tests/propertycases.h"
 #include "tests/textio/extendedtesting.h"
+#include "tests/textio/propertyscale.h"
 #include "textio/numbers.h"
 
 namespace padloom {
@@ -47,7 +47,7 @@ TEST(ParseRealPropertyTest, MidpointsAreDecidedByTheLastNonzeroDigit) {
     // (2^64 + 2t + 1) x 2^j lies halfway between two neighbouring extended reals.
     Mismatches mismatches;
     std::mt19937_64 random(65);
-    for (int i = 0; i < testing::PropertyCases(200); ++i) {
+    for (int i = 0, count = PropertyCount(200); i < count; ++i) {
         const std::uint64_t t = random() >> 2;
         const int j = static_cast<int>(random() % 60);
         const Wide midpoint = ((Wide{1} << 64) + 2 * Wide{t} + 1) << j;

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/propertycases.h"
+#include "tests/textio/propertyscale.h"
 #include "textio/decimalmark.h"
 #include "textio/extended.h"
 #include "textio/numbers.h"
@@ -56,13 +56,13 @@ void CheckInteger(Integer n, Mismatches& mismatches) {
 
 TEST(QuotientPropertyTest, IntegerDividendsCutAndRoundExactly) {
     Mismatches mismatches;
-    for (Integer n = -3000000; n <= 3000000; ++n) {
+    for (Integer n = -PropertyCount(3000000); n <= PropertyCount(3000000); ++n) {
         CheckInteger(n, mismatches);
     }
     std::mt19937_64 random(254);
     std::uniform_int_distribution<Integer> any(std::numeric_limits<Integer>::min(),
                                                std::numeric_limits<Integer>::max());
-    for (int i = 0; i < testing::PropertyCases(3000000); ++i) {
+    for (int i = 0, count = PropertyCount(3000000); i < count; ++i) {
         CheckInteger(any(random), mismatches);
     }
     for (Integer n : {std::numeric_limits<Integer>::min(), std::numeric_limits<Integer>::max()}) {
@@ -160,7 +160,7 @@ TEST(QuotientPropertyTest, DecimalDividendsOfFifteenDigitsCutExactly) {
     std::string text;
     const std::uint64_t below = PowerOfTen(15);
     // Random dividends of 1 to 15 significant digits.
-    for (int i = 0; i < testing::PropertyCases(2000000); ++i) {
+    for (int i = 0, count = PropertyCount(2000000); i < count; ++i) {
         const int significant = static_cast<int>(random() % 15) + 1;
         const Decimal d{random() % PowerOfTen(significant), static_cast<int>(random() % 19),
                         (random() & 1) != 0};
@@ -168,7 +168,7 @@ TEST(QuotientPropertyTest, DecimalDividendsOfFifteenDigitsCutExactly) {
     }
     // Dividends next to exact multiples of 25.4, where a quotient lies just below,
     // on, or just above a whole number: 10 digits = k x 254 x 10^scale + j.
-    for (int i = 0; i < testing::PropertyCases(2000000); ++i) {
+    for (int i = 0, count = PropertyCount(2000000); i < count; ++i) {
         const int scale = static_cast<int>(random() % 12);
         const Wide unit = Wide{254} * PowerOfTen(scale);
         const auto most = static_cast<std::uint64_t>(Wide{10} * below / unit);
@@ -187,7 +187,7 @@ TEST(QuotientPropertyTest, DecimalDividendsOfFifteenDigitsCutExactly) {
     }
     // Whole real dividends are where a quotient comes closest to a whole number
     // (1/127): 127t + 76 lies just below 5t + 3, 127t + 51 just above 5t + 2.
-    for (int i = 0; i < testing::PropertyCases(1000000); ++i) {
+    for (int i = 0, count = PropertyCount(1000000); i < count; ++i) {
         const std::uint64_t t = random() % ((below - 127) / 127);
         const std::uint64_t rest[] = {0, 51, 76};
         const Decimal d{127 * t + rest[i % 3], 0, (random() & 1) != 0};

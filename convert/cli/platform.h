@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// What padloom-convert needs to know of the system it runs on, one file per
+// platform (platform_posix.cpp, platform_windows.cpp).
+namespace padloom::cli {
+
+// Whether standard error is a terminal (a console on Windows).
+bool StandardErrorIsTerminal();
+
+// The size of the regular file at path, or 0 when it is none or unknown.
+std::uint64_t RegularFileSize(const std::string& path);
+
+// The characters that end a folder in a path, and the one written between a
+// folder and a file name.
+std::string_view PathSeparators();
+char PreferredSeparator();
+
+// Whether two file names name the same file in one folder.
+bool SameFileName(std::string_view a, std::string_view b);
+
+}  // namespace padloom::cli

@@ -1,0 +1,32 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "convert/cli/platform.h"
+
+namespace padloom::cli {
+
+bool StandardErrorIsTerminal() {
+    return ::isatty(STDERR_FILENO) == 1;
+}
+
+std::uint64_t RegularFileSize(const std::string& path) {
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return 0;
+    }
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
+std::string_view PathSeparators() {
+    return "/";
+}
+
+char PreferredSeparator() {
+    return '/';
+}
+
+bool SameFileName(std::string_view a, std::string_view b) {
+    return a == b;
+}
+
+}  // namespace padloom::cli
