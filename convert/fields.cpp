@@ -6,13 +6,21 @@
 #include <cstring>
 
 namespace padloom {
-namespace {
 
-// The first tab in [first, last), or last when there is none. Fields are a
-// few bytes: eight bytes at a time find most tabs in one step without a call
-// to memchr.
+const char* FindTabPlain(const char* first, const char* last) {
+    while (first != last && *first != '\t') {
+        ++first;
+    }
+    return first;
+}
+
+// Fields are a few bytes: eight bytes at a time find most tabs in one step
+// without a call to memchr. The first tab is the lowest byte of the word only
+// where the first byte is the lowest: on little-endian targets.
 const char* FindTab(const char* first, const char* last) {
-    static_assert(std::endian::native == std::endian::little);
+    if constexpr (std::endian::native != std::endian::little) {
+        return FindTabPlain(first, last);
+    }
     constexpr std::uint64_t Ones = 0x0101010101010101u;
     constexpr std::uint64_t Highs = 0x8080808080808080u;
     constexpr std::uint64_t Tabs = Ones * static_cast<unsigned char>('\t');
@@ -28,13 +36,8 @@ const char* FindTab(const char* first, const char* last) {
         }
         first += 8;
     }
-    while (first != last && *first != '\t') {
-        ++first;
-    }
-    return first;
+    return FindTabPlain(first, last);
 }
-
-}  // namespace
 
 std::string_view FieldCursor::Take(int number) {
     static_assert(FieldSeparator.size() == 1);

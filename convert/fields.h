@@ -28,6 +28,12 @@ private:
     int taken_ = 0;  // the number of the last field taken
 };
 
+// The first tab in [first, last), or last when there is none: the search under
+// FieldCursor, a word at a time.
+const char* FindTab(const char* first, const char* last);
+// The same, byte by byte: what FindTab is checked and measured against.
+const char* FindTabPlain(const char* first, const char* last);
+
 // Removes everything up to and including the first separator from the front of
 // the line; a line without the separator keeps its whole text.
 //   "a\tb" -> "b"   "a\t" -> ""   "ab" -> "ab"

@@ -1,9 +1,12 @@
 #include "convert/keywordscan.h"
 
+#include <cstring>
+
+#if defined(__SSE2__)
 #include <emmintrin.h>
 
 #include <bit>
-#include <cstring>
+#endif
 
 namespace padloom {
 namespace {
@@ -38,6 +41,21 @@ unsigned KeywordsAt(const char* at, const char* last) {
             return 0u;
     }
 }
+
+}  // namespace
+
+unsigned KeywordsInPlain(std::string_view line) {
+    unsigned found = 0;
+    const char* const last = line.data() + line.size();
+    for (const char* at = line.data(); at != last; ++at) {
+        found |= KeywordsAt(at, last);
+    }
+    return found;
+}
+
+#if defined(__SSE2__)
+
+namespace {
 
 // A mask of the bytes of the block that begin a keyword: 16 bytes compared
 // with the seven first letters at once.
@@ -85,5 +103,13 @@ unsigned KeywordsIn(std::string_view line) {
     }
     return found;
 }
+
+#else
+
+unsigned KeywordsIn(std::string_view line) {
+    return KeywordsInPlain(line);
+}
+
+#endif
 
 }  // namespace padloom

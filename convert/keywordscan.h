@@ -22,4 +22,8 @@ enum KeywordBit : unsigned {
 //   "Linie\t2\tText" -> LineKeyword | TextKeyword   "ENDE" -> EndKeyword
 unsigned KeywordsIn(std::string_view line);
 
+// The same, byte by byte: the form every target builds, and the one
+// KeywordsIn is checked and measured against where it has a vector form.
+unsigned KeywordsInPlain(std::string_view line);
+
 }  // namespace padloom

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -132,6 +133,43 @@ TEST(FieldCursor, AgreesWithTakeFieldOnEveryTabPosition) {
                 }
             }
         }
+    }
+}
+
+// The word-wide search and the byte loop: one tab at every place of texts up
+// to five words long, next to bytes that differ from a tab in one bit or carry
+// the high bit, and random texts dense and sparse in tabs, from every start.
+TEST(FindTab, AgreesWithThePlainFormOnEveryTabPosition) {
+    const char fillers[] = {'x', '\0', '\x08', '\x0b', '\x19', '\x89', '\xff'};
+    const auto expectBothFormsAgree = [](const std::string& text) {
+        const char* const last = text.data() + text.size();
+        for (const char* first = text.data(); first <= last; ++first) {
+            const char* const plain = FindTabPlain(first, last);
+            ASSERT_EQ(text.find('\t', first - text.data()),
+                      plain == last ? std::string::npos : plain - text.data());
+            ASSERT_EQ(plain, FindTab(first, last)) << "size " << text.size();
+        }
+    };
+    for (std::size_t size = 0; size <= 40; ++size) {
+        std::string text(size, 'a');
+        for (std::size_t i = 0; i < size; ++i) {
+            text[i] = fillers[(i * 5 + size) % sizeof fillers];
+        }
+        expectBothFormsAgree(text);
+        for (std::size_t at = 0; at < size; ++at) {
+            std::string tabbed = text;
+            tabbed[at] = '\t';
+            expectBothFormsAgree(tabbed);
+        }
+    }
+    std::mt19937 random(9);
+    for (int i = 0; i < 2000; ++i) {
+        std::string text(random() % 64, 'a');
+        const unsigned density = 1 + random() % 12;
+        for (char& c : text) {
+            c = random() % density == 0 ? '\t' : fillers[random() % sizeof fillers];
+        }
+        expectBothFormsAgree(text);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,7 @@ TEST(KeywordsIn, FindsWhatEachKeywordTestFinds) {
     };
     for (std::string_view line : lines) {
         EXPECT_EQ(KeywordsOneByOne(line), KeywordsIn(line)) << line;
+        EXPECT_EQ(KeywordsOneByOne(line), KeywordsInPlain(line)) << line;
     }
 }
 
@@ -65,12 +67,34 @@ TEST(KeywordsIn, FindsEachKeywordAtEveryOffset) {
             const std::string padding(offset, offset % 2 ? '1' : 'E');
             const std::string line = padding + std::string(k.keyword) + "\t7";
             EXPECT_EQ(KeywordsOneByOne(line), KeywordsIn(line)) << line;
+            EXPECT_EQ(KeywordsOneByOne(line), KeywordsInPlain(line)) << line;
             EXPECT_TRUE(KeywordsIn(line) & k.bit) << line;
             for (std::size_t cut = 1; cut < k.keyword.size(); ++cut) {
                 const std::string_view shorter(line.data(), offset + cut);
                 EXPECT_EQ(KeywordsOneByOne(shorter), KeywordsIn(shorter)) << shorter;
             }
         }
+    }
+}
+
+// Random lines built from keyword pieces, first letters and tabs, so that
+// keywords, near misses and repeated first letters fall across the sixteen-byte
+// blocks and the line's end at random: the vector form and the byte loop agree.
+TEST(KeywordsIn, AgreesWithThePlainFormOnRandomLines) {
+    const std::string_view pieces[] = {"Rechteck", "Linie",   "Torus", "Text", "Punkt", "Gehaeuse",
+                                       "END",      "Bauteil", "Rech",  "Lin",  "To",    "Te",
+                                       "EN",       "B",       "\t",    "1",    "-2.54", "GND"};
+    std::mt19937 random(20261215);
+    for (int i = 0; i < 20000; ++i) {
+        std::string line;
+        const std::size_t target = random() % 70;
+        while (line.size() < target) {
+            line += pieces[random() % std::size(pieces)];
+        }
+        line.resize(target);  // cuts the last piece anywhere
+        EXPECT_EQ(KeywordsInPlain(line), KeywordsIn(line)) << line;
+        const std::string_view shifted = std::string_view(line).substr(line.empty() ? 0 : 1);
+        EXPECT_EQ(KeywordsInPlain(shifted), KeywordsIn(shifted)) << shifted;
     }
 }
 

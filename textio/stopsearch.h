@@ -1,0 +1,14 @@
+#pragma once
+
+namespace padloom {
+
+// The first LF, CR or Ctrl-Z in [from, end), or end: where LineReader's run of
+// line text stops. The bytes read start at begin (at or before from); the
+// search may look at them but never past end.
+const char* FindStop(const char* begin, const char* from, const char* end);
+
+// The same, byte by byte: the form every target builds, and the one FindStop is
+// checked and measured against where it has a vector form.
+const char* FindStopPlain(const char* from, const char* end);
+
+}  // namespace padloom
