@@ -1,17 +1,14 @@
 #include "render/renderfile.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <vector>
 
 #include "render/drawingbounds.h"
+#include "render/filereplace.h"
 #include "render/pcbreader.h"
 #include "render/svgwriter.h"
 
@@ -48,24 +45,8 @@ void ReadPass(const std::string& sourcePath, RecordVisitor& visitor) {
 // file system; removed again unless Keep() was called.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const std::string& destinationPath) {
-        const std::filesystem::path destination(destinationPath);
-        std::string pattern =
-            (destination.parent_path() / ("." + destination.filename().string() + ".XXXXXX"))
-                .string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        const int fd = mkstemp(name.data());
-        if (fd < 0) {
-            throw RenderError(destinationPath + ": cannot create: " + SystemReason());
-        }
-        path_ = name.data();
-        // mkstemp makes the file private; the picture gets the usual permissions.
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-        close(fd);
-    }
+    explicit TemporaryFile(const std::string& destinationPath)
+        : path_(CreateFileBeside(destinationPath)) {}
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
@@ -100,9 +81,7 @@ void RenderPcbFile(const std::string& sourcePath, const std::string& destination
     if (!out) {
         throw RenderError(destinationPath + ": cannot write: " + SystemReason());
     }
-    if (std::rename(temporary.Path().c_str(), destinationPath.c_str()) != 0) {
-        throw RenderError(destinationPath + ": cannot replace: " + SystemReason());
-    }
+    RenameOnto(temporary.Path(), destinationPath);
     temporary.Keep();
 }
 

@@ -1,10 +1,5 @@
 #include "textio/decimalmark.h"
 
-#include <langinfo.h>
-#include <locale.h>
-
-#include <cstring>
-
 namespace padloom {
 
 namespace {
@@ -19,21 +14,6 @@ char DecimalMark() {
 
 void SetDecimalMark(char mark) {
     currentMark = mark;
-}
-
-char RegionalDecimalMark() {
-    // A locale object of its own, so the process locale is neither read nor changed.
-    locale_t regional = newlocale(LC_NUMERIC_MASK, "", locale_t{});
-    if (regional == locale_t{}) {
-        return '.';
-    }
-    const char* separator = nl_langinfo_l(RADIXCHAR, regional);
-    char mark = '.';
-    if (separator != nullptr && separator[0] != '\0' && separator[1] == '\0') {
-        mark = separator[0];
-    }
-    freelocale(regional);
-    return mark;
 }
 
 }  // namespace padloom

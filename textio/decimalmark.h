@@ -3,12 +3,20 @@
 namespace padloom {
 
 // The one decimal separator of reals, read and written. Everything in the core
-// that needs it asks DecimalMark(); it is set once at start-up.
+// that needs it asks DecimalMark(); it is set at start-up and again when the
+// user's regional settings change.
 char DecimalMark();
 void SetDecimalMark(char mark);
 
-// The user's regional decimal separator, as glibc resolves LC_ALL / LC_NUMERIC /
-// LANG from the environment, when it is exactly one byte; '.' otherwise.
+// The user's regional decimal separator when it is exactly one byte; '.'
+// otherwise. On Windows the thread locale's LOCALE_SDECIMAL; on POSIX the
+// LC_NUMERIC radix character as LC_ALL / LC_NUMERIC / LANG name it.
 char RegionalDecimalMark();
+
+// Reads the regional setting afresh and makes it the DecimalMark, for the
+// window's announcements of changed settings. On Windows the thread's locale
+// is first set back to the user's default; on POSIX the environment is read
+// again. Gives the new mark.
+char RereadRegionalDecimalMark();
 
 }  // namespace padloom

@@ -4,19 +4,19 @@ namespace padloom {
 
 std::string InOutMessage(int code) {
     switch (code) {
-        case 2:
+        case InOutCode::FileNotFound:
             return "File not found";
-        case 3:
+        case InOutCode::PathNotFound:
             return "Invalid filename";
-        case 4:
+        case InOutCode::TooManyOpenFiles:
             return "Too many open files";
-        case 5:
+        case InOutCode::AccessDenied:
             return "File access denied";
-        case 100:
+        case InOutCode::ReadBeyondEnd:
             return "Read beyond end of file";
-        case 101:
+        case InOutCode::OwnDiskFull:
             return "Disk full";
-        case 106:
+        case InOutCode::InvalidNumericInput:
             return "Invalid numeric input";
         default:
             return "I/O error " + std::to_string(code);

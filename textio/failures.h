@@ -16,11 +16,30 @@ private:
     std::string message_;
 };
 
-// A file operation failed. Code is the condition's number: 2 file not found,
-// 3 missing folder, 4 too many open files, 5 access denied, 6 invalid handle,
-// 32 sharing conflict, 103 not open for writing, 104 not open for reading,
-// 105 unusable standard output, 112 disk full, 123 invalid name, or the
-// system's own errno for anything else.
+// The codes an EInOutError carries: the Windows system error codes, which the
+// POSIX file layer maps errno onto, and the file objects' own 103 to 105.
+namespace InOutCode {
+enum : int {
+    FileNotFound = 2,           // ERROR_FILE_NOT_FOUND
+    PathNotFound = 3,           // ERROR_PATH_NOT_FOUND, "Invalid filename"
+    TooManyOpenFiles = 4,       // ERROR_TOO_MANY_OPEN_FILES
+    AccessDenied = 5,           // ERROR_ACCESS_DENIED
+    InvalidHandle = 6,          // ERROR_INVALID_HANDLE
+    SharingViolation = 32,      // ERROR_SHARING_VIOLATION
+    ReadBeyondEnd = 100,        // has a message, never raised
+    OwnDiskFull = 101,          // has a message, never raised: a full disk is 112
+    NotOpen = 103,              // writing to or closing an object that is not open
+    NotOpenForReading = 104,    // reading from an object that is not open
+    NoUsableOutput = 105,       // standard output missing or of no usable kind
+    InvalidNumericInput = 106,  // has a message, never raised
+    BrokenPipe = 109,           // ERROR_BROKEN_PIPE: a read there is the end of the input
+    DiskFull = 112,             // ERROR_DISK_FULL
+    InvalidName = 123,          // ERROR_INVALID_NAME
+};
+}  // namespace InOutCode
+
+// A file operation failed. Code is one of InOutCode or another Windows system
+// error code for anything else.
 class EInOutError : public Exception {
 public:
     explicit EInOutError(int code);

@@ -103,9 +103,7 @@ bool RoundInWideIntegers(Extended magnitude, Rounded18& rounded) {
 // rounds to nearest with ties to even under the established arithmetic.
 Rounded18 RoundThroughLibrary(Extended magnitude) {
     char text[64];
-    const locale_t previous = uselocale(ClassicLocale());
-    std::snprintf(text, sizeof text, "%.17Le", magnitude);
-    uselocale(previous);
+    ClassicRealToText(magnitude, text, sizeof text);
     // d.ddddddddddddddddde[+-]x...
     Rounded18 rounded{static_cast<std::uint64_t>(text[0] - '0'), 0};
     for (int i = 2; i < 19; ++i) {

@@ -1,14 +1,12 @@
 #include "textio/linereader.h"
 
 #include <emmintrin.h>
-#include <unistd.h>
 
 #include <bit>
-#include <cerrno>
 #include <cstring>
 
 #include "textio/failures.h"
-#include "textio/fileopen.h"
+#include "textio/fileaccess.h"
 
 namespace padloom {
 
@@ -57,8 +55,8 @@ const char* FindStop(const char* begin, const char* from, const char* end) {
 }  // namespace
 
 LineReader::~LineReader() {
-    if (open_ && ownsDescriptor_) {
-        CloseFile(descriptor_);
+    if (open_ && ownsFile_) {
+        CloseFile(file_);
     }
 }
 
@@ -67,11 +65,11 @@ void LineReader::Open(const std::string& path) {
         Close();
     }
     if (path.empty()) {
-        descriptor_ = StandardStreamsAvailable() ? STDIN_FILENO : -1;
-        ownsDescriptor_ = false;
+        file_ = StandardInput();
+        ownsFile_ = false;
     } else {
-        descriptor_ = OpenForReading(path);
-        ownsDescriptor_ = true;
+        file_ = OpenForReading(path);
+        ownsFile_ = true;
     }
     open_ = true;
     position_ = 0;
@@ -80,28 +78,16 @@ void LineReader::Open(const std::string& path) {
 
 void LineReader::RequireOpen() const {
     if (!open_) {
-        throw EInOutError(104);
+        throw EInOutError(InOutCode::NotOpenForReading);
     }
 }
 
 bool LineReader::Refill() {
     position_ = 0;
     count_ = 0;
-    if (descriptor_ < 0) {
-        throw EInOutError(6);
+    if (const int code = ReadBlock(file_, buffer_, BufferSize, count_); code != 0) {
+        throw EInOutError(code);
     }
-    ssize_t got;
-    do {
-        got = ::read(descriptor_, buffer_, BufferSize);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) {
-        // A writer that went away ends the input like the end of a file.
-        if (errno == EPIPE) {
-            return false;
-        }
-        throw EInOutError(TransferFailureCode(errno));
-    }
-    count_ = static_cast<std::size_t>(got);
     return count_ != 0;
 }
 
@@ -152,19 +138,17 @@ void LineReader::ReadLine(std::string& line) {
 
 void LineReader::Close() {
     if (!open_) {
-        throw EInOutError(103);
+        throw EInOutError(InOutCode::NotOpen);
     }
     open_ = false;
     position_ = 0;
     count_ = 0;
-    if (ownsDescriptor_) {
-        ownsDescriptor_ = false;
-        if (const int code = CloseFile(descriptor_); code != 0) {
-            descriptor_ = -1;
+    if (ownsFile_) {
+        ownsFile_ = false;
+        if (const int code = CloseFile(file_); code != 0) {
             throw EInOutError(code);
         }
     }
-    descriptor_ = -1;
 }
 
 }  // namespace padloom

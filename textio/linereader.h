@@ -4,14 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace padloom {
+#include "textio/fileaccess.h"
 
-// Whether the process has standard streams. The window program has none: there
-// an empty source path opens an invalid handle (the first read fails with 6) and
-// an empty destination path fails at Create with 105. The command-line tool has
-// them: an empty path then names standard input or output. Set once at start-up.
-void SetStandardStreamsAvailable(bool available);
-bool StandardStreamsAvailable();
+namespace padloom {
 
 // Reads an existing text file line by line, through a 128-byte buffer.
 // Line ends are LF or CR LF; a CR not followed by LF is dropped wherever it
@@ -44,9 +39,9 @@ private:
     bool Refill();
     void RequireOpen() const;
 
-    int descriptor_ = -1;  // -1 while open: the missing standard input
+    FileHandle file_ = 0;
     bool open_ = false;
-    bool ownsDescriptor_ = false;
+    bool ownsFile_ = false;  // false for standard input
     std::size_t position_ = 0;
     std::size_t count_ = 0;
     char buffer_[BufferSize];

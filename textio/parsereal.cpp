@@ -140,7 +140,7 @@ Extended SlowValue(const Digits& digits, int exponent, std::string_view original
     }
     significant += 'e';
     AppendExponent(significant, decimalExponent);
-    const Extended value = strtold_l(significant.c_str(), nullptr, ClassicLocale());
+    const Extended value = ClassicTextToReal(significant.c_str());
     if (std::isinf(value)) {
         RejectReal(original);
     }

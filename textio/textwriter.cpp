@@ -1,20 +1,16 @@
 #include "textio/textwriter.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "textio/failures.h"
-#include "textio/fileopen.h"
-#include "textio/linereader.h"
+#include "textio/fileaccess.h"
 
 namespace padloom {
 
 TextWriter::~TextWriter() {
-    if (open_ && ownsDescriptor_) {
-        CloseFile(descriptor_);
+    if (open_ && file_.owned) {
+        CloseFile(file_.handle);
     }
 }
 
@@ -22,48 +18,22 @@ void TextWriter::Create(const std::string& path) {
     if (open_) {
         Close();
     }
-    WritableFile file;
-    if (path.empty()) {
-        if (!StandardStreamsAvailable()) {
-            throw EInOutError(105);
-        }
-        file = OpenStandardOutput();
-        ownsDescriptor_ = false;
-    } else {
-        file = OpenForWriting(path);
-        ownsDescriptor_ = true;
-    }
-    descriptor_ = file.descriptor;
-    passOnAtOnce_ = file.passOnAtOnce;
+    file_ = path.empty() ? OpenStandardOutput() : OpenForWriting(path);
+    passOnAtOnce_ = file_.passOnAtOnce;
     count_ = 0;
     open_ = true;
 }
 
 void TextWriter::RequireOpen() const {
     if (!open_) {
-        throw EInOutError(103);
+        throw EInOutError(InOutCode::NotOpen);
     }
 }
 
 int TextWriter::PassOn() {
-    const char* data = buffer_;
-    std::size_t left = count_;
+    const std::size_t size = count_;
     count_ = 0;
-    while (left != 0) {
-        const ssize_t written = ::write(descriptor_, data, left);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return TransferFailureCode(errno);
-        }
-        if (written == 0) {
-            return 112;  // nothing taken and no reason given: no room left
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return 0;
+    return WriteBlock(file_.handle, buffer_, size);
 }
 
 int TextWriter::Append(const char* data, std::size_t size) {
@@ -137,15 +107,12 @@ void TextWriter::Close() {
         }
     }
     open_ = false;
-    if (ownsDescriptor_) {
-        ownsDescriptor_ = false;
-        const int code = CloseFile(descriptor_);
-        descriptor_ = -1;
-        if (code != 0) {
+    if (file_.owned) {
+        file_.owned = false;
+        if (const int code = CloseFile(file_.handle); code != 0) {
             throw EInOutError(code);
         }
     }
-    descriptor_ = -1;
 }
 
 }  // namespace padloom

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "textio/fileaccess.h"
+
 namespace padloom {
 
 // Creates a text file (emptying an existing one) and appends to it through a
@@ -47,9 +49,8 @@ private:
     // could be written; gives the failure's code or 0.
     int PassOn();
 
-    int descriptor_ = -1;
+    WritableFile file_;
     bool open_ = false;
-    bool ownsDescriptor_ = false;
     bool passOnAtOnce_ = false;
     std::size_t count_ = 0;
     char buffer_[BufferSize];

@@ -12,7 +12,7 @@
 #include "textio/decimalmark.h"
 #include "textio/extended.h"
 #include "textio/failures.h"
-#include "textio/linereader.h"
+#include "textio/fileaccess.h"
 
 namespace {
 

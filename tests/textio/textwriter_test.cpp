@@ -145,8 +145,11 @@ TEST_F(TextWriterTest, PipeIsWrittenThroughTheBuffer) {
 }
 
 // A file size limit makes block writes fail the way a full disk does, without
-// needing one: the failing block is lost, the failure comes from the operation
-// that passed it on, and a Close that fails leaves the file open for a second.
+// needing one (EFBIG, which reads as ERROR_FILE_TOO_LARGE): the failing block
+// is lost, the failure comes from the operation that passed it on, and a Close
+// that fails leaves the file open for a second.
+constexpr int FileTooLarge = 223;
+
 TEST_F(TextWriterTest, FailedBlockWritesAndTheSecondClose) {
     const std::string path = PathOf("board.pcb");
     const std::string text = [] {
@@ -164,13 +167,13 @@ TEST_F(TextWriterTest, FailedBlockWritesAndTheSecondClose) {
         }
         TextWriter writer;
         writer.Create(path);
-        if (CodeOf([&] { writer.WriteText(text); }) != EFBIG) {
+        if (CodeOf([&] { writer.WriteText(text); }) != FileTooLarge) {
             return 2;
         }
         if (CodeOf([&] { writer.WriteLine("tail"); }) != 0) {
             return 3;
         }
-        if (CodeOf([&] { writer.Close(); }) != EFBIG) {
+        if (CodeOf([&] { writer.Close(); }) != FileTooLarge) {
             return 4;
         }
         if (CodeOf([&] { writer.Close(); }) != 0) {
@@ -199,7 +202,7 @@ TEST_F(TextWriterTest, ClosingAfterAFailedCloseWritesNothingMore) {
             writer.Close();
             return 2;
         } catch (const EInOutError& failure) {
-            if (failure.Code() != EFBIG || failure.Message() != "I/O error 27") {
+            if (failure.Code() != FileTooLarge || failure.Message() != "I/O error 223") {
                 return 3;
             }
         }

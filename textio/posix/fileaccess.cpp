@@ -1,4 +1,8 @@
-#include "textio/fileopen.h"
+// The file layer on POSIX. Sharing is enforced with advisory locks (flock) on
+// regular files: a reader holds a shared lock, a writer an exclusive one.
+// flock belongs to the open file description, so two objects of one process
+// conflict just as two processes do.
+#include "textio/fileaccess.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,7 +12,7 @@
 #include <cerrno>
 
 #include "textio/failures.h"
-#include "textio/linereader.h"
+#include "textio/posix/systemcode.h"
 
 namespace padloom {
 
@@ -18,6 +22,10 @@ bool standardStreamsAvailable = false;
 
 constexpr int OpenFlags = O_CLOEXEC | O_NOCTTY;
 
+int Descriptor(FileHandle file) {
+    return static_cast<int>(file);
+}
+
 int OpenRetrying(const char* name, int flags, mode_t mode) {
     int descriptor;
     do {
@@ -26,32 +34,12 @@ int OpenRetrying(const char* name, int flags, mode_t mode) {
     return descriptor;
 }
 
-// Whether the folder that would hold path exists, to tell a missing file from a
-// missing folder when the system answers ENOENT for both.
-bool ParentFolderExists(const std::string& path) {
-    std::string::size_type end = path.size();
-    while (end > 1 && path[end - 1] == '/') {
-        --end;
-    }
-    const std::string::size_type slash = path.rfind('/', end - 1);
-    std::string parent;
-    if (slash == std::string::npos) {
-        parent = ".";
-    } else if (slash == 0) {
-        parent = "/";
-    } else {
-        parent = path.substr(0, slash);
-    }
-    struct stat status;
-    return ::stat(parent.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 // Takes the lock without waiting: somebody holding a conflicting one is a
 // sharing conflict, not something to wait for.
 int Lock(int descriptor, int operation) {
     while (::flock(descriptor, operation | LOCK_NB) != 0) {
         if (errno != EINTR) {
-            return errno == EWOULDBLOCK ? 32 : errno;
+            return errno == EWOULDBLOCK ? InOutCode::SharingViolation : SystemCodeOf(errno);
         }
     }
     return 0;
@@ -61,10 +49,11 @@ int Lock(int descriptor, int operation) {
 // out. The file is cut to zero only after every check has passed.
 // Only regular files are locked: two programs writing /dev/null or a terminal
 // at once must not fail with a sharing conflict.
-int PrepareForWriting(WritableFile& file, bool created, const std::string& path) {
+int PrepareForWriting(WritableFile& file, bool created, const char* path) {
+    const int descriptor = Descriptor(file.handle);
     struct stat status;
-    if (::fstat(file.descriptor, &status) != 0) {
-        return errno;
+    if (::fstat(descriptor, &status) != 0) {
+        return SystemCodeOf(errno);
     }
     if (S_ISFIFO(status.st_mode)) {
         return 0;
@@ -74,19 +63,19 @@ int PrepareForWriting(WritableFile& file, bool created, const std::string& path)
         return 0;
     }
     if (!S_ISREG(status.st_mode)) {
-        return 105;
+        return InOutCode::NoUsableOutput;
     }
     // root may open a file without write bits for writing; it stays read-only.
     if (!created && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-        return 5;
+        return InOutCode::AccessDenied;
     }
-    if (const int code = Lock(file.descriptor, LOCK_EX); code != 0) {
+    if (const int code = Lock(descriptor, LOCK_EX); code != 0) {
         return code;
     }
     if (!created) {
         int result;
         do {
-            result = ::ftruncate(file.descriptor, 0);
+            result = ::ftruncate(descriptor, 0);
         } while (result != 0 && errno == EINTR);
         if (result != 0) {
             return OpenFailureCode(errno, path);
@@ -105,61 +94,29 @@ bool StandardStreamsAvailable() {
     return standardStreamsAvailable;
 }
 
-int OpenFailureCode(int error, const std::string& path) {
-    switch (error) {
-        case ENOENT:
-            return ParentFolderExists(path) ? 2 : 3;
-        case ENOTDIR:
-            return 3;
-        case EMFILE:
-        case ENFILE:
-            return 4;
-        case EACCES:
-        case EPERM:
-        case EISDIR:
-        case EROFS:
-            return 5;
-        case EWOULDBLOCK:
-        case ETXTBSY:
-            return 32;
-        case ENOSPC:
-        case EDQUOT:
-            return 112;
-        case ENAMETOOLONG:
-        case EILSEQ:
-            return 123;
-        default:
-            return error;
-    }
-}
-
-int TransferFailureCode(int error) {
-    return error == ENOSPC || error == EDQUOT ? 112 : error;
-}
-
-int CloseFile(int descriptor) {
+int CloseFile(FileHandle file) {
     // Linux releases the descriptor even when close reports EINTR: never retry.
-    if (::close(descriptor) == 0 || errno == EINTR) {
+    if (::close(Descriptor(file)) == 0 || errno == EINTR) {
         return 0;
     }
-    return TransferFailureCode(errno);
+    return SystemCodeOf(errno);
 }
 
-int OpenForReading(const std::string& path) {
+FileHandle OpenForReading(const std::string& path) {
     if (path.find('\0') != std::string::npos) {
-        throw EInOutError(123);
+        throw EInOutError(InOutCode::InvalidName);
     }
     const int descriptor = OpenRetrying(path.c_str(), O_RDONLY | OpenFlags, 0);
     if (descriptor < 0) {
-        throw EInOutError(OpenFailureCode(errno, path));
+        throw EInOutError(OpenFailureCode(errno, path.c_str()));
     }
     // Linux opens folders for reading; they are no text file.
     struct stat status;
     int code = 0;
     if (::fstat(descriptor, &status) != 0) {
-        code = errno;
+        code = SystemCodeOf(errno);
     } else if (S_ISDIR(status.st_mode)) {
-        code = 5;
+        code = InOutCode::AccessDenied;
     } else if (S_ISREG(status.st_mode)) {
         code = Lock(descriptor, LOCK_SH);
     }
@@ -170,9 +127,14 @@ int OpenForReading(const std::string& path) {
     return descriptor;
 }
 
+FileHandle StandardInput() {
+    // Without standard streams a handle that every read refuses (EBADF, 6).
+    return standardStreamsAvailable ? STDIN_FILENO : -1;
+}
+
 WritableFile OpenForWriting(const std::string& path) {
     if (path.find('\0') != std::string::npos) {
-        throw EInOutError(123);
+        throw EInOutError(InOutCode::InvalidName);
     }
     const char* name = path.c_str();
     // No O_TRUNC: an existing file must survive a sharing conflict untouched.
@@ -187,12 +149,12 @@ WritableFile OpenForWriting(const std::string& path) {
         }
     }
     if (descriptor < 0) {
-        throw EInOutError(OpenFailureCode(errno, path));
+        throw EInOutError(OpenFailureCode(errno, name));
     }
-    WritableFile file{descriptor, false};
-    if (const int code = PrepareForWriting(file, created, path); code != 0) {
+    WritableFile file{descriptor, false, true};
+    if (const int code = PrepareForWriting(file, created, name); code != 0) {
         // A lock conflict on a file just made means somebody else holds it now.
-        if (created && code != 32) {
+        if (created && code != InOutCode::SharingViolation) {
             ::unlink(name);
         }
         CloseFile(descriptor);
@@ -203,16 +165,48 @@ WritableFile OpenForWriting(const std::string& path) {
 
 WritableFile OpenStandardOutput() {
     struct stat status;
-    if (::fstat(STDOUT_FILENO, &status) != 0) {
-        throw EInOutError(105);
+    if (!standardStreamsAvailable || ::fstat(STDOUT_FILENO, &status) != 0) {
+        throw EInOutError(InOutCode::NoUsableOutput);
     }
     if (S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode)) {
-        return WritableFile{STDOUT_FILENO, false};
+        return WritableFile{STDOUT_FILENO, false, false};
     }
     if (S_ISCHR(status.st_mode)) {
-        return WritableFile{STDOUT_FILENO, true};
+        return WritableFile{STDOUT_FILENO, true, false};
     }
-    throw EInOutError(105);
+    throw EInOutError(InOutCode::NoUsableOutput);
+}
+
+int ReadBlock(FileHandle file, char* data, std::size_t size, std::size_t& got) {
+    got = 0;
+    ssize_t read;
+    do {
+        read = ::read(Descriptor(file), data, size);
+    } while (read < 0 && errno == EINTR);
+    if (read < 0) {
+        // A writer that went away ends the input like the end of a file.
+        return errno == EPIPE ? 0 : SystemCodeOf(errno);
+    }
+    got = static_cast<std::size_t>(read);
+    return 0;
+}
+
+int WriteBlock(FileHandle file, const char* data, std::size_t size) {
+    while (size != 0) {
+        const ssize_t written = ::write(Descriptor(file), data, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return SystemCodeOf(errno);
+        }
+        if (written == 0) {
+            return InOutCode::DiskFull;  // nothing taken and no reason given: no room left
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return 0;
 }
 
 }  // namespace padloom

@@ -1,0 +1,149 @@
+// The file layer on Windows: the system's own share modes, and every code
+// straight from GetLastError.
+#include "textio/fileaccess.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+
+#include "textio/failures.h"
+
+namespace padloom {
+
+namespace {
+
+bool standardStreamsAvailable = false;
+
+HANDLE Handle(FileHandle file) {
+    return reinterpret_cast<HANDLE>(file);
+}
+
+FileHandle Value(HANDLE handle) {
+    return reinterpret_cast<FileHandle>(handle);
+}
+
+int LastCode() {
+    return static_cast<int>(::GetLastError());
+}
+
+// The system sees a path only up to a NUL, which no file name may hold.
+void RequireValidName(const std::string& path) {
+    if (path.find('\0') != std::string::npos) {
+        throw EInOutError(InOutCode::InvalidName);
+    }
+}
+
+}  // namespace
+
+void SetStandardStreamsAvailable(bool available) {
+    standardStreamsAvailable = available;
+    if (available) {
+        // Messages printed through the C runtime pass their bytes unchanged, as
+        // the file objects do: no LF turned into CR LF.
+        _setmode(_fileno(stdout), _O_BINARY);
+        _setmode(_fileno(stderr), _O_BINARY);
+        _setmode(_fileno(stdin), _O_BINARY);
+    }
+}
+
+bool StandardStreamsAvailable() {
+    return standardStreamsAvailable;
+}
+
+int CloseFile(FileHandle file) {
+    return ::CloseHandle(Handle(file)) ? 0 : LastCode();
+}
+
+FileHandle OpenForReading(const std::string& path) {
+    RequireValidName(path);
+    const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        throw EInOutError(LastCode());
+    }
+    return Value(file);
+}
+
+FileHandle StandardInput() {
+    // A program without standard streams has no standard input handle: every
+    // read then fails with the system's invalid-handle code.
+    return standardStreamsAvailable ? Value(::GetStdHandle(STD_INPUT_HANDLE)) : 0;
+}
+
+namespace {
+
+// What the system says the file is: a disk file or a pipe is written through
+// the buffer, a character device at once, anything else not at all (105).
+bool Classify(HANDLE file, WritableFile& writable) {
+    switch (::GetFileType(file)) {
+        case FILE_TYPE_DISK:
+        case FILE_TYPE_PIPE:
+            return true;
+        case FILE_TYPE_CHAR:
+            writable.passOnAtOnce = true;
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+WritableFile OpenForWriting(const std::string& path) {
+    RequireValidName(path);
+    const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        throw EInOutError(LastCode());
+    }
+    WritableFile writable{Value(file), false, true};
+    if (!Classify(file, writable)) {
+        ::CloseHandle(file);
+        throw EInOutError(InOutCode::NoUsableOutput);
+    }
+    return writable;
+}
+
+WritableFile OpenStandardOutput() {
+    // In the window program there is no handle (null), whose type is unknown.
+    const HANDLE output = standardStreamsAvailable ? ::GetStdHandle(STD_OUTPUT_HANDLE) : nullptr;
+    WritableFile writable{Value(output), false, false};
+    if (!Classify(output, writable)) {
+        if (output != nullptr && output != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(output);
+        }
+        throw EInOutError(InOutCode::NoUsableOutput);
+    }
+    return writable;
+}
+
+int ReadBlock(FileHandle file, char* data, std::size_t size, std::size_t& got) {
+    DWORD read = 0;
+    got = 0;
+    if (!::ReadFile(Handle(file), data, static_cast<DWORD>(size), &read, nullptr)) {
+        // A writer that went away ends the input like the end of a file.
+        const int code = LastCode();
+        return code == InOutCode::BrokenPipe ? 0 : code;
+    }
+    got = read;
+    return 0;
+}
+
+int WriteBlock(FileHandle file, const char* data, std::size_t size) {
+    while (size != 0) {
+        DWORD written = 0;
+        if (!::WriteFile(Handle(file), data, static_cast<DWORD>(size), &written, nullptr)) {
+            return LastCode();
+        }
+        if (written == 0) {
+            return InOutCode::DiskFull;  // nothing taken and no reason given: no room left
+        }
+        data += written;
+        size -= written;
+    }
+    return 0;
+}
+
+}  // namespace padloom
