@@ -141,12 +141,27 @@ keys Return Escape
 sleep 0.5
 absent 'Save As' || fail "Enter in a text box opened a dialog"
 
-# A conversion: the source typed into Edit1, Convert pressed with Enter, the
-# destination typed into the real save dialog, the information box answered.
+# A conversion: Convert pressed with Enter, the destination typed into the
+# real save dialog, the information box answered.
+# The source chosen in the real open dialog, which is placed centred across
+# the screen with a third of the free height above it.
 source=$(winpath "$examples/sample-board.txt")
 destination=$(winpath "$work/out.pcb")
+keys Tab Tab space
+probe wait '#32770|Open' >/dev/null || fail "no open dialog"
+dialog=$(probe window '#32770|Open') || true
+read -r dw dh < <(sed -n 's/^outersize=\([0-9]*\)x\([0-9]*\)$/\1 \2/p' <<<"$dialog")
+grep -qx "outer=$(((1024 - dw) / 2)),$(((768 - dh) / 3))" <<<"$dialog" ||
+    fail "open dialog misplaced: $dialog"
+grep -qx 'owner=TForm1' <<<"$dialog" || fail "the open dialog is not the window's: $dialog"
+xdotool windowactivate --sync "$(x_window 'Open')" 2>/dev/null || true
 xdotool type --delay 20 "$source"
-keys shift+Tab Return
+keys Return
+probe gone '#32770|Open' >/dev/null || fail "the open dialog stayed"
+grep -F "text=\"$source\"" <<<"$(probe window "$caption")" | grep -q '^child=Edit@40,40 ' ||
+    fail "Edit1 does not hold the chosen source"
+expect_line "$caption" focus=Button@352,40
+keys Right Return
 probe wait 'Save As' >/dev/null || fail "no save dialog"
 xdotool windowactivate --sync "$(x_window 'Save As')" 2>/dev/null || true
 xdotool type --delay 20 "$destination"
@@ -207,5 +222,5 @@ kill -0 "$program_pid" 2>/dev/null && fail "the program did not end when its win
 status=0
 wait "$program_pid" || status=$?
 [ "$status" = 0 ] || fail "exit code $status, expected 0"
-echo "real window under Wine: 448x183 at 200,108, tab order, conversion equal to the sample," \
-    "cancel converts nothing, error box, closed with exit code 0; screenshot $screenshot"
+echo "real window under Wine: 448x183 at 200,108, tab order, open dialog, conversion equal" \
+    "to the sample, cancel converts nothing, error box, exit code 0; screenshot $screenshot"
