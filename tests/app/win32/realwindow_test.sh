@@ -222,5 +222,31 @@ kill -0 "$program_pid" 2>/dev/null && fail "the program did not end when its win
 status=0
 wait "$program_pid" || status=$?
 [ "$status" = 0 ] || fail "exit code $status, expected 0"
+
+# At 144 pixels per inch the font is scaled by 144/96 and the layout by the
+# text height that font gets over 13 (the labels are one text height high).
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+wineserver -w
+(cd "$work" && exec wine PADLOOM.EXE) >"$work/program.log" 2>&1 &
+program_pid=$!
+pids+=("$program_pid")
+probe wait "$caption" >/dev/null || fail "no window at 144 pixels per inch"
+state=$(probe window "$caption") || true
+height=$(sed -n 's/^child=Static@[0-9,]* size=[0-9]*x\([0-9]*\) .*Eagle.*/\1/p' <<<"$state")
+[ -n "$height" ] && [ "$height" -ge 18 ] || fail "text height ${height:-none} at 144 pixels per inch"
+scaled() { echo $((($1 * height + 6) / 13)); }
+for line in outer=200,108 "client=$(scaled 448)x$(scaled 183)"; do
+    grep -qx "$line" <<<"$state" || fail "at 144 pixels per inch no line '$line' in: $state"
+done
+grep -Eq "^child=Edit@$(scaled 40),$(scaled 112) size=$(scaled 273)x$(scaled 21) " <<<"$state" ||
+    fail "Edit2 at 144 pixels per inch: $state"
+grep -Eq "^child=Button@$(scaled 352),$(scaled 40) size=$(scaled 73)x$(scaled 25) " <<<"$state" ||
+    fail "openbtn at 144 pixels per inch: $state"
+keys alt+F4
+status=0
+wait "$program_pid" || status=$?
+[ "$status" = 0 ] || fail "exit code $status at 144 pixels per inch, expected 0"
+
 echo "real window under Wine: 448x183 at 200,108, tab order, open dialog, conversion equal" \
-    "to the sample, cancel converts nothing, error box, exit code 0; screenshot $screenshot"
+    "to the sample, cancel converts nothing, error box, exit code 0; at 144 dpi text height" \
+    "$height, client $(scaled 448)x$(scaled 183); screenshot $screenshot"
