@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include <string_view>
 
 #include "convert/pcbascii.h"
+#include "tests/support/tempfolder.h"
 #include "textio/textwriter.h"
 
 namespace padloom::testing {
@@ -18,12 +18,10 @@ namespace padloom::testing {
 // A fresh folder per test, removed with everything in it afterwards.
 class TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "padloom-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
+    TempFolder() : path_(MakeTemporaryFolder("padloom-")) {
+        if (path_.empty()) {
             ADD_FAILURE() << "cannot make a temporary folder";
         }
-        path_ = pattern;
     }
     ~TempFolder() {
         std::error_code ignored;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/textio/filetesting.h"
+#include "tests/textio/posix/childprocess.h"
 #include "textio/linereader.h"
 #include "textio/textwriter.h"
 

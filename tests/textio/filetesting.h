@@ -1,8 +1,5 @@
 #pragma once
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/tempfolder.h"
+
 #include "textio/failures.h"
-#include "textio/linereader.h"
+#include "textio/fileaccess.h"
 
 namespace padloom::testing {
 
@@ -22,9 +21,8 @@ class FileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetStandardStreamsAvailable(false);
-        std::string pattern = (std::filesystem::temp_directory_path() / "padloom-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        folder_ = MakeTemporaryFolder("padloom-");
+        ASSERT_FALSE(folder_.empty());
     }
     void TearDown() override {
         std::error_code ignored;
@@ -58,25 +56,6 @@ inline int CodeOf(const std::function<void()>& action) {
         return -1;
     }
     return 0;
-}
-
-// Runs body in a forked child and gives its exit status (body's result), or
-// 1000 + the signal that ended it.
-inline int RunInChild(const std::function<int()>& body) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        int status = 250;
-        try {
-            status = body();
-        } catch (...) {
-        }
-        ::_exit(status);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child) {
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
 }
 
 }  // namespace padloom::testing

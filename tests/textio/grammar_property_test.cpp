@@ -3,8 +3,6 @@
 // expressions and the stated limits.
 #include <gtest/gtest.h>
 
-#include <locale.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "textio/classiclocale.h"
 #include "textio/decimalmark.h"
 #include "textio/failures.h"
 #include "textio/numbers.h"
@@ -120,8 +119,7 @@ bool ExpectedReal(const std::string& whole, char mark) {
         normal += '0';
     }
     normal += 'e' + match[2].str() + (match[3].length() ? match[3].str() : "0");
-    static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t{});
-    return !std::isinf(strtold_l(normal.c_str(), nullptr, classic));
+    return !std::isinf(ClassicTextToReal(normal.c_str()));
 }
 
 TEST(GrammarPropertyTest, ParseRealAcceptsExactlyItsGrammar) {

@@ -2,8 +2,6 @@
 // midpoints between extended reals whose fate is decided far beyond the 19th digit.
 #include <gtest/gtest.h>
 
-#include <locale.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "textio/classiclocale.h"
 #include "textio/numbers.h"
 
 namespace padloom {
@@ -24,8 +23,7 @@ bool SameBits(Extended a, Extended b) {
 }
 
 Extended LibraryValue(const std::string& text) {
-    static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t{});
-    return strtold_l(text.c_str(), nullptr, classic);
+    return ClassicTextToReal(text.c_str());
 }
 
 class Mismatches {

@@ -1,0 +1,105 @@
+// Writing the picture on Windows, where a rename does not replace an existing
+// file by itself: the new picture must still take the destination's place.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "render/renderfile.h"
+#include "tests/render/rendertesting.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/win32/readonly.h"
+
+namespace padloom {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Board;
+
+class RenderFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = testing::MakeTemporaryFolder("render_test.");
+        ASSERT_FALSE(dir_.empty());
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+
+    std::string Write(const std::string& name, const std::string& text) const {
+        std::ofstream(PathOf(name), std::ios::binary) << text;
+        return PathOf(name);
+    }
+
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::set<std::string> Names() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    fs::path dir_;
+};
+
+const std::string Good = Board({"FT", "0 0 100 0 200 100 10 1 1 0 0"});
+
+TEST_F(RenderFileTest, ReplacesAnExistingPictureAndLeavesNoTemporaryFile) {
+    const std::string source = Write("board.pcb", Good);
+    const std::string destination = Write("board.svg", "earlier picture");
+    RenderPcbFile(source, destination);
+    EXPECT_EQ(testing::ParseSvg(Read(destination)).FindAll("line").size(), 1u);
+    RenderPcbFile(source, destination);
+    EXPECT_EQ(Names(), (std::set<std::string>{"board.pcb", "board.svg"}));
+}
+
+TEST_F(RenderFileTest, AFailedReplaceKeepsTheDestinationAndRemovesTheTemporaryFile) {
+    const std::string source = Write("board.pcb", Good);
+    fs::create_directory(PathOf("taken.svg"));
+    const std::string readOnly = Write("kept.svg", "earlier picture");
+    ASSERT_TRUE(::SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+    std::vector<std::string> destinations = {PathOf("taken.svg")};
+    if (!testing::WritableDespiteReadOnly(readOnly)) {
+        destinations.push_back(readOnly);
+    }
+    for (const std::string& destination : destinations) {
+        try {
+            RenderPcbFile(source, destination);
+            ADD_FAILURE() << "accepted " << destination;
+        } catch (const RenderError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(destination + ": cannot replace: ", 0), 0u)
+                << error.what();
+        }
+    }
+    ::SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(Read(readOnly), "earlier picture");
+    EXPECT_EQ(Names(), (std::set<std::string>{"board.pcb", "kept.svg", "taken.svg"}));
+}
+
+TEST_F(RenderFileTest, AMissingFolderIsReportedWithThePath) {
+    const std::string source = Write("board.pcb", Good);
+    const std::string destination = PathOf("no\\such\\a.svg");
+    try {
+        RenderPcbFile(source, destination);
+        ADD_FAILURE() << "accepted";
+    } catch (const RenderError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind(destination + ": cannot create: ", 0), 0u)
+            << error.what();
+    }
+    EXPECT_EQ(Names(), (std::set<std::string>{"board.pcb"}));
+}
+
+}  // namespace
+}  // namespace padloom

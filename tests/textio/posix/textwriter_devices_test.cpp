@@ -1,0 +1,132 @@
+// TextWriter on the character devices, a pipe and a file size limit of POSIX.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <string>
+
+#include "tests/textio/filetesting.h"
+#include "tests/textio/posix/childprocess.h"
+#include "textio/textwriter.h"
+
+namespace padloom {
+namespace {
+
+using testing::CodeOf;
+using testing::FileTest;
+using testing::RunInChild;
+
+using TextWriterDeviceTest = FileTest;
+
+TEST_F(TextWriterDeviceTest, NullDeviceTakesEverythingFromTwoWritersAtOnce) {
+    TextWriter writer;
+    TextWriter other;
+    writer.Create("/dev/null");
+    other.Create("/dev/null");
+    writer.WriteLine(std::string(1000, 'x'));
+    writer.WriteText("y");
+    other.WriteLine("z");
+    writer.Close();
+    other.Close();
+}
+
+// A character device passes output on at the end of each write operation, so
+// a full device fails the operation itself, not a later Close.
+TEST_F(TextWriterDeviceTest, FullDeviceFailsTheWriteOperation) {
+    TextWriter writer;
+    writer.Create("/dev/full");
+    EXPECT_IN_OUT_ERROR(writer.WriteText("x"), 112, "I/O error 112");
+    EXPECT_IN_OUT_ERROR(writer.WriteLine("y"), 112, "I/O error 112");
+    EXPECT_IN_OUT_ERROR(writer.WriteLine(), 112, "I/O error 112");
+    writer.Close();  // nothing is left to pass on
+    EXPECT_IN_OUT_ERROR(writer.Close(), 103, "I/O error 103");
+}
+
+TEST_F(TextWriterDeviceTest, PipeIsWrittenThroughTheBuffer) {
+    const std::string path = PathOf("pipe");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const int reading = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reading, 0);
+    TextWriter writer;
+    writer.Create(path);
+    writer.WriteLine("abc");
+    char received[16];
+    EXPECT_EQ(::read(reading, received, sizeof received), -1);
+    writer.Close();
+    ASSERT_EQ(::read(reading, received, sizeof received), 5);
+    EXPECT_EQ(std::string(received, 5), "abc\r\n");
+    ::close(reading);
+}
+
+// A file size limit makes block writes fail the way a full disk does, without
+// needing one (EFBIG, which reads as ERROR_FILE_TOO_LARGE): the failing block
+// is lost, the failure comes from the operation that passed it on, and a Close
+// that fails leaves the file open for a second.
+constexpr int FileTooLarge = 223;
+
+TEST_F(TextWriterDeviceTest, FailedBlockWritesAndTheSecondClose) {
+    const std::string path = PathOf("board.pcb");
+    const std::string text = [] {
+        std::string t;
+        for (int i = 0; i < 300; ++i) {
+            t += static_cast<char>('a' + i % 26);
+        }
+        return t;
+    }();
+    const int status = RunInChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{200, 200};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return 1;
+        }
+        TextWriter writer;
+        writer.Create(path);
+        if (CodeOf([&] { writer.WriteText(text); }) != FileTooLarge) {
+            return 2;
+        }
+        if (CodeOf([&] { writer.WriteLine("tail"); }) != 0) {
+            return 3;
+        }
+        if (CodeOf([&] { writer.Close(); }) != FileTooLarge) {
+            return 4;
+        }
+        if (CodeOf([&] { writer.Close(); }) != 0) {
+            return 5;
+        }
+        return CodeOf([&] { writer.Close(); }) == 103 ? 0 : 6;
+    });
+    EXPECT_EQ(status, 0);
+    const std::string written = Content(path);
+    EXPECT_EQ(written.size(), 200u);
+    EXPECT_EQ(written.substr(0, 128), text.substr(0, 128));
+}
+
+TEST_F(TextWriterDeviceTest, ClosingAfterAFailedCloseWritesNothingMore) {
+    const std::string path = PathOf("board.pcb");
+    const int status = RunInChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{0, 0};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return 1;
+        }
+        TextWriter writer;
+        writer.Create(path);
+        writer.WriteLine("abc");
+        try {
+            writer.Close();
+            return 2;
+        } catch (const EInOutError& failure) {
+            if (failure.Code() != FileTooLarge || failure.Message() != "I/O error 223") {
+                return 3;
+            }
+        }
+        writer.Close();
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Content(path), "");
+}
+
+}  // namespace
+}  // namespace padloom
