@@ -1,34 +1,18 @@
 #include "convert/fields.h"
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
 namespace padloom {
-
-void DropThroughSeparator(std::string_view& line, std::string_view separator) {
-    const auto p = line.find(separator);
-    if (p != std::string_view::npos) {
-        line.remove_prefix(p + separator.size());
-    }
-}
-
-void TakeField(std::string_view& line, std::string_view separator, std::string_view& field) {
-    // One search serves both halves: DropThroughSeparator would find the same p.
-    const auto p = line.find(separator);
-    if (p == std::string_view::npos) {
-        field = {};
-        return;
-    }
-    field = line.substr(0, p);
-    line.remove_prefix(p + separator.size());
-}
-
 namespace {
 
-// The first tab in [first, last), or last. Fields are a few bytes: eight
-// bytes at a time find most tabs in one step without a call to memchr.
+// The first tab in [first, last), or last when there is none. Fields are a
+// few bytes: eight bytes at a time find most tabs in one step without a call
+// to memchr.
 const char* FindTab(const char* first, const char* last) {
+    static_assert(std::endian::native == std::endian::little);
     constexpr std::uint64_t Ones = 0x0101010101010101u;
     constexpr std::uint64_t Highs = 0x8080808080808080u;
     constexpr std::uint64_t Tabs = Ones * static_cast<unsigned char>('\t');
@@ -52,22 +36,47 @@ const char* FindTab(const char* first, const char* last) {
 
 }  // namespace
 
-void TakeFields(std::string_view& line, int count, std::string_view& field) {
-    static_assert(std::endian::native == std::endian::little);
+std::string_view FieldCursor::Take(int number) {
     static_assert(FieldSeparator.size() == 1);
-    const char* first = line.data();
-    const char* const last = first + line.size();
-    for (int i = 0; i < count; ++i) {
+    assert(number > taken_);
+    const char* first = line_.data();
+    const char* const last = first + line_.size();
+    std::string_view field;
+    for (; taken_ < number; ++taken_) {
         const char* const tab = FindTab(first, last);
         if (tab == last) {
-            // No separator: the field is empty and the line keeps its text.
+            // No tab left: this field and every later one is empty, and the
+            // line keeps the text after the last tab.
+            taken_ = number;
             field = {};
-            continue;
+            break;
         }
         field = std::string_view(first, static_cast<std::size_t>(tab - first));
         first = tab + 1;
     }
-    line = std::string_view(first, static_cast<std::size_t>(last - first));
+    line_ = std::string_view(first, static_cast<std::size_t>(last - first));
+    return field;
+}
+
+void DropThroughSeparator(std::string_view& line, std::string_view separator) {
+    if (separator == FieldSeparator) {
+        FieldCursor(line).Take(1);
+        return;
+    }
+    const auto p = line.find(separator);
+    if (p != std::string_view::npos) {
+        line.remove_prefix(p + separator.size());
+    }
+}
+
+void TakeField(std::string_view& line, std::string_view separator, std::string_view& field) {
+    if (separator == FieldSeparator) {
+        field = FieldCursor(line).Take(1);
+        return;
+    }
+    const auto p = line.find(separator);
+    field = p == std::string_view::npos ? std::string_view() : line.substr(0, p);
+    DropThroughSeparator(line, separator);
 }
 
 bool ContainsKeyword(std::string_view line, std::string_view keyword) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <cstring>
 #include <string_view>
 
 #include "textio/extended.h"
@@ -12,11 +12,65 @@ namespace padloom {
 // "C" (component) in front: "FT", "CA", "FS", "CP".
 enum class RecordKind : char { Track = 'T', Arc = 'A', String = 'S', Pad = 'P' };
 
+// The literal columns of the values line of each record, by column number
+// (the first column is 1); the other columns hold the record's values.
+struct TrackLine {  // "FT" / "CT": 3-6 the ends, 7 width, 8 layer
+    static constexpr std::string_view Column1 = "0";
+    static constexpr std::string_view Column2 = "0";
+    static constexpr std::string_view Column9 = "1";
+    static constexpr std::string_view Column10 = "0";
+    static constexpr std::string_view Column11 = "0";
+};
+struct ArcLine {  // "FA" / "CA": 3-4 centre, 5 radius, 6-7 angles, 8 width, 9 layer
+    static constexpr std::string_view Column1 = "0";
+    static constexpr std::string_view Column2 = "0";
+    static constexpr std::string_view Column10 = "0";
+    static constexpr std::string_view Column11 = "0";
+};
+struct StringLine {  // "FS" / "CS": 3-4 place, 5 height, 6 rotation, 9 layer
+    static constexpr std::string_view Column1 = "0";
+    static constexpr std::string_view Column2 = "0";
+    static constexpr std::string_view Column7 = "0";
+    static constexpr std::string_view Column8 = "1";
+    static constexpr std::string_view Column10 = "0";
+    static constexpr std::string_view Column11 = "0";
+    static constexpr std::string_view Column12 = "0";
+    static constexpr std::string_view Column13 = "0";
+    static constexpr std::string_view Column14 = "8";
+    static constexpr std::string_view Column15 = "1";
+    // A component's two strings have these in columns 5 and 9.
+    static constexpr std::string_view ComponentHeight = "60";
+    static constexpr std::string_view ComponentLayer = "17";
+};
+struct PadLine {  // "FP" / "CP": 3-4 place, 5, 6 and 8 sizes, 10 layer
+    static constexpr std::string_view Column1 = "0";
+    static constexpr std::string_view Column2 = "0";
+    static constexpr std::string_view Column7 = "1";
+    static constexpr std::string_view Column9 = "0";
+    static constexpr std::string_view Column11 = "0";
+    static constexpr std::string_view Column12 = "0";
+};
+struct ComponentLine {  // after "COMP" and the designator: 3-4 place
+    static constexpr std::string_view Column1 = "0";
+    static constexpr std::string_view Column2 = "0";
+    static constexpr std::string_view Column5 = "1";
+    static constexpr std::string_view Column6 = "1";
+    static constexpr std::string_view Column7 = "0";
+    static constexpr std::string_view Column8 = "0";
+    static constexpr std::string_view Column9 = "0";
+    static constexpr std::string_view Column10 = "0";
+    static constexpr std::string_view Column11 = "0";
+    // Where the strings have their rotation, the component's own line has this.
+    static constexpr std::string_view Rotation = "0.000";
+    static constexpr std::string_view Column13 = "1";
+    static constexpr std::string_view Column14 = "1";
+};
+
 // Writes the lines of a PCB ASCII file onto a TextWriter. A values line is
-// written in pieces (WriteLiteral, WriteValue, WriteInteger) and ended with
-// EndLine, so that a failure half-way leaves exactly the pieces before it.
-// Numbers are formatted into one reused scratch string: no allocation per
-// value once the scratch has grown.
+// written token by token in column order, each token with the one blank after
+// it, the last one with the line end instead: a failure between two tokens
+// leaves every token before it, and its blank, in the destination. Numbers
+// are formatted straight into the destination's buffer where they fit.
 class PcbAsciiWriter {
 public:
     explicit PcbAsciiWriter(TextWriter& destination) : destination_(destination) {}
@@ -36,18 +90,36 @@ public:
     // The pad's name, its number, as a line of its own.
     void WritePadName(Integer padNumber);
 
-    // Pieces of a values line.
-    void WriteLiteral(std::string_view text);
-    // A length, angle, rotation or layer in FormatReal's form, then `after`.
-    void WriteValue(double value, std::string_view after = {});
-    // A whole number in FormatInteger's form, then `after`.
-    void WriteInteger(Integer value, std::string_view after = {});
-    // Ends the values line under way.
-    void EndLine();
+    // Tokens of a values line, each followed by one blank.
+    // A length, angle, rotation or layer in FormatReal's form.
+    void Value(double value);
+    // A whole number in FormatInteger's form.
+    void Value(Integer value);
+    // A literal column, as it stands.
+    void Literal(std::string_view token) {
+        if (char* const room = destination_.PieceRoom(token.size() + 1)) {
+            std::memcpy(room, token.data(), token.size());
+            room[token.size()] = ' ';
+            destination_.PieceWritten(token.size() + 1);
+            return;
+        }
+        destination_.WriteText(token);
+        destination_.WriteText(" ");
+    }
+    // The line's last token, always a literal column, and the line end.
+    void LastLiteral(std::string_view token) {
+        if (char* const room = destination_.PieceRoom(token.size() + TextWriter::LineEnd.size())) {
+            std::memcpy(room, token.data(), token.size());
+            std::memcpy(room + token.size(), TextWriter::LineEnd.data(),
+                        TextWriter::LineEnd.size());
+            destination_.PieceWritten(token.size() + TextWriter::LineEnd.size());
+            return;
+        }
+        destination_.WriteLine(token);
+    }
 
 private:
     TextWriter& destination_;
-    std::string scratch_;
 };
 
 }  // namespace padloom

@@ -27,6 +27,10 @@ Extended ParseReal(std::string_view text);
 // Decimal digits, "-" for negatives, no blanks: -2147483648 -> "-2147483648".
 std::string FormatInteger(Integer value);
 void AppendInteger(std::string& out, Integer value);
+// The same text into a caller's buffer of at least IntegerTextCapacity bytes;
+// gives the end of the text. For the hot path: no string, no allocation.
+inline constexpr std::size_t IntegerTextCapacity = 11;
+char* FormatIntegerInto(char* out, Integer value);
 
 // General form with 15 significant digits, DecimalMark() as the separator:
 //   1234 -> "1234"   0, -0 -> "0"   12.5 -> "12.5"   0.1+0.2 -> "0.3"

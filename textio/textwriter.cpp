@@ -38,7 +38,7 @@ int TextWriter::PassOn() {
 
 int TextWriter::Append(const char* data, std::size_t size) {
     // Most pieces are a few bytes that leave the buffer short of full.
-    if (size < BufferSize - count_) {
+    if (Fits(size)) {
         std::copy_n(data, size, buffer_ + count_);  // an empty text may have no data at all
         count_ += size;
         return 0;
@@ -62,7 +62,7 @@ void TextWriter::WriteText(std::string_view text) {
     RequireOpen();
     // The values of a line arrive as many small pieces: one that leaves the
     // buffer short of full goes in directly.
-    if (text.size() < BufferSize - count_ && !passOnAtOnce_) {
+    if (!passOnAtOnce_ && Fits(text.size())) {
         std::copy_n(text.data(), text.size(), buffer_ + count_);
         count_ += text.size();
         return;
@@ -78,16 +78,16 @@ void TextWriter::WriteText(std::string_view text) {
 
 void TextWriter::WriteLine(std::string_view text) {
     RequireOpen();
-    if (text.size() + 2 < BufferSize - count_ && !passOnAtOnce_) {
+    if (!passOnAtOnce_ && Fits(text.size() + LineEnd.size())) {
         std::copy_n(text.data(), text.size(), buffer_ + count_);
         count_ += text.size();
-        buffer_[count_++] = '\r';
-        buffer_[count_++] = '\n';
+        std::copy_n(LineEnd.data(), LineEnd.size(), buffer_ + count_);
+        count_ += LineEnd.size();
         return;
     }
     int code = Append(text.data(), text.size());
     if (code == 0) {
-        code = Append("\r\n", 2);
+        code = Append(LineEnd.data(), LineEnd.size());
     }
     if (code == 0 && passOnAtOnce_ && count_ != 0) {
         code = PassOn();

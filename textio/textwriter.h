@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@ namespace padloom {
 class TextWriter {
 public:
     static constexpr std::size_t BufferSize = 128;
+    // Written after the text of every line.
+    static constexpr std::string_view LineEnd = "\r\n";
 
     TextWriter() = default;
     TextWriter(const TextWriter&) = delete;
@@ -29,18 +32,29 @@ public:
     void WriteText(std::string_view text);
     // Appends the bytes of the text, then CR LF.
     void WriteLine(std::string_view text = {});
-    // For a writer that formats a piece in place: where a piece of `size`
-    // bytes can go straight into the buffer, as WriteText would put it there,
-    // or null when it must go through WriteText. PieceWritten then counts the
-    // bytes that were put there.
+    // For a writer that formats a piece in place: where a piece of at most
+    // `size` bytes can go straight into the buffer, as WriteText would put it
+    // there, or null when it must go through WriteText. PieceWritten then
+    // hands back the count of bytes put there, which the room must hold.
     char* PieceRoom(std::size_t size) {
-        return open_ && !passOnAtOnce_ && size < BufferSize - count_ ? buffer_ + count_ : nullptr;
+        if (!open_ || passOnAtOnce_ || !Fits(size)) {
+            return nullptr;
+        }
+        pieceRoom_ = size;
+        return buffer_ + count_;
     }
-    void PieceWritten(std::size_t size) { count_ += size; }
+    void PieceWritten(std::size_t size) {
+        assert(size <= pieceRoom_ && "more bytes handed back than room given");
+        pieceRoom_ = 0;
+        count_ += size;
+    }
     // Passes on the buffered rest, then closes the file.
     void Close();
 
 private:
+    // Whether `size` more bytes go into the buffer and still leave it short
+    // of full: a full buffer is passed on at once, which only Append does.
+    bool Fits(std::size_t size) const { return size < BufferSize - count_; }
     void RequireOpen() const;
     // Appends to the buffer, passing on each full one; stops at the first
     // failure and gives its code (0 when none).
@@ -53,6 +67,7 @@ private:
     bool open_ = false;
     bool passOnAtOnce_ = false;
     std::size_t count_ = 0;
+    std::size_t pieceRoom_ = 0;  // the room given by the last PieceRoom
     char buffer_[BufferSize];
 };
 

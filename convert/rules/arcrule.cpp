@@ -7,29 +7,25 @@
 namespace padloom {
 
 bool ApplyArcRule(std::string_view& line, const ConversionState& state, PcbAsciiWriter& out) {
-    std::string_view field;
-    TakeFields(line, 2, field);
+    FieldCursor fields(line);
     double layer;
-    if (!MapLayer(ParseInteger(field), layer)) {
+    if (!MapLayer(ParseInteger(fields.Take(2)), layer)) {
         return false;
     }
     out.WriteKindLine(RecordKind::Arc, state.InComponent);
-    out.WriteLiteral("0 0 ");
-    TakeFields(line, 4, field);
-    out.WriteInteger(CutIntegerLength(field), " ");  // centre x
-    TakeFields(line, 1, field);
-    out.WriteInteger(CutIntegerLength(field), " ");  // centre y
-    TakeFields(line, 1, field);
-    out.WriteInteger(CutIntegerLength(field), " ");  // radius
-    TakeFields(line, 1, field);
-    const Integer width = CutIntegerLength(field);
-    TakeFields(line, 2, field);
-    out.WriteValue(Angle(ParseReal(field)), " ");  // first angle
-    TakeFields(line, 1, field);
-    out.WriteValue(Angle(ParseReal(field)), " ");  // second angle
-    out.WriteInteger(width, " ");
-    out.WriteValue(layer, " 0 0");
-    out.EndLine();
+    out.Literal(ArcLine::Column1);
+    out.Literal(ArcLine::Column2);
+    out.Value(CutIntegerLength(fields.Take(6)));  // 3: centre x
+    out.Value(CutIntegerLength(fields.Take(7)));  // 4: centre y
+    out.Value(CutIntegerLength(fields.Take(8)));  // 5: radius
+    // The width is read before the angles and written after them.
+    const Integer width = CutIntegerLength(fields.Take(9));
+    out.Value(Angle(ParseReal(fields.Take(11))));  // 6: first angle
+    out.Value(Angle(ParseReal(fields.Take(12))));  // 7: second angle
+    out.Value(width);                              // 8
+    out.Value(layer);                              // 9
+    out.Literal(ArcLine::Column10);
+    out.LastLiteral(ArcLine::Column11);
     return true;
 }
 

@@ -7,26 +7,23 @@
 namespace padloom {
 
 bool ApplyLineRule(std::string_view& line, const ConversionState& state, PcbAsciiWriter& out) {
-    std::string_view field;
-    TakeFields(line, 2, field);
+    FieldCursor fields(line);
     double layer;
-    if (!MapLayer(ParseInteger(field), layer)) {
+    if (!MapLayer(ParseInteger(fields.Take(2)), layer)) {
         return false;
     }
     out.WriteKindLine(RecordKind::Track, state.InComponent);
-    out.WriteLiteral("0 0 ");
-    TakeFields(line, 4, field);
-    out.WriteInteger(CutIntegerLength(field), " ");  // start x
-    TakeFields(line, 1, field);
-    out.WriteInteger(CutIntegerLength(field), " ");  // start y
-    TakeFields(line, 1, field);
-    out.WriteInteger(CutIntegerLength(field), " ");  // end x
-    TakeFields(line, 1, field);
-    out.WriteInteger(CutIntegerLength(field), " ");  // end y
-    TakeFields(line, 1, field);
-    out.WriteInteger(CutIntegerLength(field), " ");  // width
-    out.WriteValue(layer, " 1 0 0");
-    out.EndLine();
+    out.Literal(TrackLine::Column1);
+    out.Literal(TrackLine::Column2);
+    out.Value(CutIntegerLength(fields.Take(6)));   // 3: start x
+    out.Value(CutIntegerLength(fields.Take(7)));   // 4: start y
+    out.Value(CutIntegerLength(fields.Take(8)));   // 5: end x
+    out.Value(CutIntegerLength(fields.Take(9)));   // 6: end y
+    out.Value(CutIntegerLength(fields.Take(10)));  // 7: width
+    out.Value(layer);                              // 8
+    out.Literal(TrackLine::Column9);
+    out.Literal(TrackLine::Column10);
+    out.LastLiteral(TrackLine::Column11);
     return true;
 }
 

@@ -5,33 +5,55 @@
 #include "textio/numbers.h"
 
 namespace padloom {
+namespace {
+
+// One of the component's two string records, with an empty string.
+void WriteComponentString(Integer x, Integer y, double rotation, PcbAsciiWriter& out) {
+    out.WriteKindLine(RecordKind::String, true);
+    out.Literal(StringLine::Column1);
+    out.Literal(StringLine::Column2);
+    out.Value(x);  // 3
+    out.Value(y);  // 4
+    out.Literal(StringLine::ComponentHeight);
+    out.Value(rotation);  // 6
+    out.Literal(StringLine::Column7);
+    out.Literal(StringLine::Column8);
+    out.Literal(StringLine::ComponentLayer);
+    out.Literal(StringLine::Column10);
+    out.Literal(StringLine::Column11);
+    out.Literal(StringLine::Column12);
+    out.Literal(StringLine::Column13);
+    out.Literal(StringLine::Column14);
+    out.LastLiteral(StringLine::Column15);
+    out.WriteLine();
+}
+
+}  // namespace
 
 void ApplyPackageRule(std::string_view& line, ConversionState& state, PcbAsciiWriter& out) {
-    std::string_view field;
+    FieldCursor fields(line);
     CountOn(state.ComponentNumber);
     out.WriteLine("COMP");
-    TakeFields(line, 5, field);
     out.WriteDesignator(state.ComponentNumber);
-    out.WriteLiteral("0 0 ");
-    TakeFields(line, 1, field);
-    const Integer x = CutIntegerLength(field);
-    out.WriteInteger(x, " ");
-    TakeFields(line, 1, field);
-    const Integer y = CutIntegerLength(field);
-    out.WriteInteger(y, " 1 1 0 0 0 0 0 0.000 1 1");
-    out.EndLine();
-    TakeFields(line, 4, field);
-    const double rotation = Rotation(ParseReal(field));
-    // Two string records alike, each with an empty string.
-    for (int i = 0; i < 2; ++i) {
-        out.WriteLine("CS");
-        out.WriteLiteral("0 0 ");
-        out.WriteInteger(x, " ");
-        out.WriteInteger(y, " 60 ");
-        out.WriteValue(rotation, " 0 1 17 0 0 0 0 8 1");
-        out.EndLine();
-        out.WriteLine();
-    }
+    out.Literal(ComponentLine::Column1);
+    out.Literal(ComponentLine::Column2);
+    const Integer x = CutIntegerLength(fields.Take(6));
+    out.Value(x);  // 3
+    const Integer y = CutIntegerLength(fields.Take(7));
+    out.Value(y);  // 4
+    out.Literal(ComponentLine::Column5);
+    out.Literal(ComponentLine::Column6);
+    out.Literal(ComponentLine::Column7);
+    out.Literal(ComponentLine::Column8);
+    out.Literal(ComponentLine::Column9);
+    out.Literal(ComponentLine::Column10);
+    out.Literal(ComponentLine::Column11);
+    out.Literal(ComponentLine::Rotation);  // 12
+    out.Literal(ComponentLine::Column13);
+    out.LastLiteral(ComponentLine::Column14);
+    const double rotation = Rotation(ParseReal(fields.Take(11)));
+    WriteComponentString(x, y, rotation, out);
+    WriteComponentString(x, y, rotation, out);
 }
 
 }  // namespace padloom

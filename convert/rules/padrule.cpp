@@ -6,21 +6,20 @@
 namespace padloom {
 
 void ApplyPadRule(std::string_view& line, ConversionState& state, PcbAsciiWriter& out) {
-    std::string_view field;
+    FieldCursor fields(line);
     out.WriteKindLine(RecordKind::Pad, state.InComponent);
-    out.WriteLiteral("0 0 ");
-    TakeFields(line, 6, field);
-    out.WriteInteger(CutIntegerLength(field), " ");  // x
-    TakeFields(line, 1, field);
-    out.WriteInteger(CutIntegerLength(field), " ");  // y
-    TakeFields(line, 2, field);
-    out.WriteInteger(CutIntegerLength(field), " ");  // first size
-    TakeFields(line, 1, field);
-    out.WriteInteger(CutIntegerLength(field), " 1 ");  // second size
-    TakeFields(line, 2, field);
-    out.WriteInteger(CutIntegerLength(field), " 0 ");  // third size
-    out.WriteValue(PadLayer, " 0 0");
-    out.EndLine();
+    out.Literal(PadLine::Column1);
+    out.Literal(PadLine::Column2);
+    out.Value(CutIntegerLength(fields.Take(6)));   // 3: x
+    out.Value(CutIntegerLength(fields.Take(7)));   // 4: y
+    out.Value(CutIntegerLength(fields.Take(9)));   // 5: first size
+    out.Value(CutIntegerLength(fields.Take(10)));  // 6: second size
+    out.Literal(PadLine::Column7);
+    out.Value(CutIntegerLength(fields.Take(12)));  // 8: third size
+    out.Literal(PadLine::Column9);
+    out.Value(PadLayer);  // 10
+    out.Literal(PadLine::Column11);
+    out.LastLiteral(PadLine::Column12);
     out.WritePadName(state.PadNumber);
     CountOn(state.PadNumber);
 }

@@ -10,33 +10,31 @@ namespace {
 void WriteTrack(double x1, double y1, double x2, double y2, double layer, bool inComponent,
                 PcbAsciiWriter& out) {
     out.WriteKindLine(RecordKind::Track, inComponent);
-    out.WriteLiteral("0 0 ");
-    out.WriteValue(x1, " ");
-    out.WriteValue(y1, " ");
-    out.WriteValue(x2, " ");
-    out.WriteValue(y2, " ");
-    out.WriteInteger(6, " ");
-    out.WriteValue(layer, " 1 0 0");
-    out.EndLine();
+    out.Literal(TrackLine::Column1);
+    out.Literal(TrackLine::Column2);
+    out.Value(x1);                   // 3
+    out.Value(y1);                   // 4
+    out.Value(x2);                   // 5
+    out.Value(y2);                   // 6
+    out.Value(RectangleTrackWidth);  // 7
+    out.Value(layer);                // 8
+    out.Literal(TrackLine::Column9);
+    out.Literal(TrackLine::Column10);
+    out.LastLiteral(TrackLine::Column11);
 }
 
 }  // namespace
 
 bool ApplyRectangleRule(std::string_view& line, const ConversionState& state, PcbAsciiWriter& out) {
-    std::string_view field;
-    TakeFields(line, 2, field);
+    FieldCursor fields(line);
     double layer;
-    if (!MapLayer(ParseInteger(field), layer)) {
+    if (!MapLayer(ParseInteger(fields.Take(2)), layer)) {
         return false;
     }
-    TakeFields(line, 4, field);
-    const double x = CutLength(ParseReal(field));
-    TakeFields(line, 1, field);
-    const double y = CutLength(ParseReal(field));
-    TakeFields(line, 1, field);
-    const double w = RoundedLength(IntegerValue(field));
-    TakeFields(line, 1, field);
-    const double h = RoundedLength(IntegerValue(field));
+    const double x = CutLength(ParseReal(fields.Take(6)));
+    const double y = CutLength(ParseReal(fields.Take(7)));
+    const double w = RoundedLength(IntegerValue(fields.Take(8)));
+    const double h = RoundedLength(IntegerValue(fields.Take(9)));
 
     // Each corner sum is formed anew where it is written.
     const bool c = state.InComponent;

@@ -7,29 +7,31 @@
 namespace padloom {
 
 bool ApplyTextRule(std::string_view& line, const ConversionState& state, PcbAsciiWriter& out) {
-    std::string_view field;
-    TakeFields(line, 2, field);
+    FieldCursor fields(line);
     double layer;
-    if (!MapLayer(ParseInteger(field), layer)) {
+    if (!MapLayer(ParseInteger(fields.Take(2)), layer)) {
         return false;
     }
     out.WriteKindLine(RecordKind::String, state.InComponent);
-    TakeFields(line, 4, field);
-    const double x = CutLength(ParseReal(field));
-    TakeFields(line, 1, field);
-    const double y = CutLength(ParseReal(field));
-    std::string_view text;
-    TakeFields(line, 1, text);
-    out.WriteLiteral("0 0 ");
-    out.WriteValue(x, " ");
-    out.WriteValue(y, " ");
-    TakeFields(line, 1, field);
-    out.WriteInteger(CutIntegerLength(field), " ");  // height
-    TakeFields(line, 8, field);
-    out.WriteValue(Rotation(ParseReal(field)), " ");
-    out.WriteLiteral("0 1 ");
-    out.WriteValue(layer, " 0 0 0 0 8 1");
-    out.EndLine();
+    // The place is read, and the string taken, before the values line begins.
+    const double x = CutLength(ParseReal(fields.Take(6)));
+    const double y = CutLength(ParseReal(fields.Take(7)));
+    const std::string_view text = fields.Take(8);
+    out.Literal(StringLine::Column1);
+    out.Literal(StringLine::Column2);
+    out.Value(x);                                     // 3
+    out.Value(y);                                     // 4
+    out.Value(CutIntegerLength(fields.Take(9)));      // 5: height
+    out.Value(Rotation(ParseReal(fields.Take(17))));  // 6: rotation
+    out.Literal(StringLine::Column7);
+    out.Literal(StringLine::Column8);
+    out.Value(layer);  // 9
+    out.Literal(StringLine::Column10);
+    out.Literal(StringLine::Column11);
+    out.Literal(StringLine::Column12);
+    out.Literal(StringLine::Column13);
+    out.Literal(StringLine::Column14);
+    out.LastLiteral(StringLine::Column15);
     out.WriteLine(text);
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace padloom {
 namespace {
@@ -48,42 +49,108 @@ TEST(TakeField, OnceTheTabsRunOutEveryFieldIsEmptyAndTheLineStays) {
     }
 }
 
-TEST(TakeFields, LeavesTheLastFieldTakenAndTheRestAfterIt) {
-    std::string_view line = "a\tb\tc\td\te";
-    std::string_view field;
-    TakeFields(line, 4, field);
-    EXPECT_EQ("d", field);
-    EXPECT_EQ("e", line);
-    TakeFields(line, 1, field);
-    EXPECT_EQ("", field);
-    EXPECT_EQ("e", line);
+// Fields by absolute number: each Take passes the fields between, and the
+// line holds its rest after the field's tab, or after its last tab once none
+// is left.
+TEST(FieldCursor, TakesRisingFieldNumbersAndLeavesTheRest) {
+    struct Step {
+        int number;
+        std::string_view field;
+        std::string_view rest;
+    };
+    struct Case {
+        std::string_view line;
+        std::vector<Step> steps;
+    } const cases[] = {
+        {"a\tb\tc\td\te", {{4, "d", "e"}, {5, "", "e"}}},
+        {"a\tb\tc\td\te", {{1, "a", "b\tc\td\te"}, {2, "b", "c\td\te"}, {3, "c", "d\te"}}},
+        {"a\tb\tc", {{2, "b", "c"}, {17, "", "c"}}},
+        // the tabs run out on the way to the field: the line keeps its last rest
+        {"a\tb\tc", {{3, "", "c"}}},
+        {"a\tb\tc", {{17, "", "c"}}},
+        {"no tab", {{1, "", "no tab"}, {9, "", "no tab"}}},
+        {"", {{2, "", ""}}},
+        {"1\t2\t\t\t\t6\t7\t",
+         {{2, "2", "\t\t\t6\t7\t"}, {6, "6", "7\t"}, {7, "7", ""}, {8, "", ""}}},
+        {"\t\t", {{1, "", "\t"}, {2, "", ""}, {3, "", ""}}},
+    };
+    for (const Case& c : cases) {
+        std::string_view line = c.line;
+        FieldCursor fields(line);
+        for (const Step& step : c.steps) {
+            EXPECT_EQ(step.field, fields.Take(step.number)) << "'" << c.line << "' " << step.number;
+            EXPECT_EQ(step.rest, line) << "'" << c.line << "' " << step.number;
+        }
+    }
 }
 
-// TakeFields searches eight bytes at a time: tabs at every offset of a word,
+// The cursor searches eight bytes at a time: tabs at every offset of a word,
 // fields longer than a word, and bytes next to a tab in value (8, 10, 0x89)
-// or with the high bit set must give what one TakeField after another gives.
-TEST(TakeFields, AgreesWithTakeFieldOnEveryTabPosition) {
+// or with the high bit set must give what one TakeField after another gives,
+// by the generic search of any separator.
+TEST(FieldCursor, AgreesWithTakeFieldOnEveryTabPosition) {
     const char fillers[] = {'x', '\0', '\x08', '\n', '\x89', '\xff'};
+    // TakeField on the tab itself goes through the cursor; the same search by
+    // a separator of two characters, with the tab doubled, is the reference.
+    const auto doubled = [](std::string_view text) {
+        std::string twice;
+        for (const char c : text) {
+            twice += c;
+            if (c == '\t') {
+                twice += '\t';
+            }
+        }
+        return twice;
+    };
     for (std::size_t length = 0; length <= 40; ++length) {
         for (std::size_t step = 1; step <= 19; ++step) {
             std::string text;
             for (std::size_t i = 0; i < length; ++i) {
                 text += (i + 1) % step == 0 ? '\t' : fillers[(i * 7 + step) % sizeof fillers];
             }
-            for (int count = 1; count <= 6; ++count) {
-                std::string_view expectedLine = text;
-                std::string_view expectedField = "unset";
-                for (int i = 0; i < count; ++i) {
-                    TakeField(expectedLine, FieldSeparator, expectedField);
+            const std::string reference = doubled(text);
+            for (int first = 1; first <= 3; ++first) {
+                for (int gap = 1; gap <= 4; ++gap) {
+                    std::string_view expectedLine = reference;
+                    std::string_view expectedField = "unset";
+                    std::string_view line = text;
+                    FieldCursor fields(line);
+                    int taken = 0;
+                    for (const int number : {first, first + gap}) {
+                        for (; taken < number; ++taken) {
+                            TakeField(expectedLine, "\t\t", expectedField);
+                        }
+                        const std::string_view field = fields.Take(number);
+                        const auto where = [&] {
+                            return std::to_string(length) + " " + std::to_string(step) + " " +
+                                   std::to_string(number);
+                        };
+                        EXPECT_EQ(expectedField, field) << where();
+                        EXPECT_EQ(doubled(line), expectedLine) << where();
+                        EXPECT_EQ(line.data() + line.size(), text.data() + text.size());
+                    }
                 }
-                std::string_view line = text;
-                std::string_view field = "unset";
-                TakeFields(line, count, field);
-                EXPECT_EQ(expectedField, field) << length << " " << step << " " << count;
-                EXPECT_EQ(expectedLine, line) << length << " " << step << " " << count;
-                EXPECT_EQ(expectedLine.data(), line.data());
             }
         }
+    }
+}
+
+// TakeField and DropThroughSeparator on the tab are the cursor's first field.
+TEST(FieldCursor, TakeFieldAndDropThroughSeparatorAreItsFirstField) {
+    const std::string_view lines[] = {"a\tb\tc", "abc\t", "\tb", "\t\tc", "abc", "", "a;b\tc"};
+    for (const std::string_view text : lines) {
+        std::string_view byCursor = text;
+        const std::string_view expected = FieldCursor(byCursor).Take(1);
+        std::string_view line = text;
+        std::string_view field = "stale";
+        TakeField(line, FieldSeparator, field);
+        EXPECT_EQ(expected, field) << text;
+        EXPECT_EQ(byCursor, line) << text;
+        EXPECT_EQ(byCursor.data(), line.data()) << text;
+        line = text;
+        DropThroughSeparator(line, FieldSeparator);
+        EXPECT_EQ(byCursor.data(), line.data()) << text;
+        EXPECT_EQ(byCursor, line) << text;
     }
 }
 

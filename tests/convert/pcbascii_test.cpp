@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/convert/testfiles.h"
+#include "textio/failures.h"
 #include "textio/numbers.h"
 
 namespace padloom {
@@ -12,12 +14,13 @@ namespace {
 
 using testing::RuleOutput;
 
-// Whole numbers are formatted in place, in the writer's buffer, or through
-// WriteText when the piece would fill it; whole doubles take the integer
-// path. Every digit count, both signs, negative zero, fractions and wholes
-// beyond 32 bits, with the buffer at every fill level across 128-byte blocks,
-// must give FormatInteger's and FormatReal's text.
-TEST(PcbAsciiWriter, ValuesAreWrittenAsFormatIntegerAndFormatRealWriteThem) {
+// Numbers are formatted in place, in the writer's buffer, or through
+// WriteText when the piece could fill it. Every digit count, both signs,
+// negative zero, fractions and wholes beyond 32 bits, among literals of
+// several lengths, with the buffer at every fill level across 128-byte
+// blocks, must give FormatInteger's and FormatReal's text, one blank after
+// each token and the line end after the last.
+TEST(PcbAsciiWriter, WritesTokensWithOneBlankBetweenAndEndsTheLine) {
     const Integer integers[] = {
         0,        7,         -7,        10,         99,         -100,           999,     1000,
         -9999,    10000,     99999,     100000,     999999,     1000000,        9999999, 10000000,
@@ -25,23 +28,58 @@ TEST(PcbAsciiWriter, ValuesAreWrittenAsFormatIntegerAndFormatRealWriteThem) {
     const double reals[] = {0.0,   -0.0,           12.0,         -12.0,         45.5,
                             -0.25, 2147483647.0,   2147483648.0, -2147483648.0, -2147483649.0,
                             1e15,  123456789012.0, 1e300};
+    const std::string_view literals[] = {"0", "1", "17", "0.000"};
     RuleOutput output;
     std::string expected;
-    const char* const afters[] = {"", " ", " 1 0 0", " 1 1 0 0 0 0 0 0.000 1 1"};
     for (int round = 0; round < 40; ++round) {
-        const char* const after = afters[round % 4];
+        const std::string_view literal = literals[round % 4];
         for (const Integer value : integers) {
-            output.Out().WriteInteger(value, after);
-            expected += FormatInteger(value) + after;
+            output.Out().Value(value);
+            expected += FormatInteger(value) + " ";
+            output.Out().Literal(literal);
+            expected += std::string(literal) + " ";
         }
         for (const double value : reals) {
-            output.Out().WriteValue(value, after);
-            expected += FormatReal(value) + after;
+            output.Out().Value(value);
+            expected += FormatReal(value) + " ";
         }
-        output.Out().EndLine();
-        expected += "\r\n";
+        output.Out().LastLiteral(literal);
+        expected += std::string(literal) + "\r\n";
     }
     EXPECT_EQ(expected, output.Bytes());
+}
+
+// A line of literals alone, and the lines the writer makes whole.
+TEST(PcbAsciiWriter, WritesWholeLinesWithTheLineEnd) {
+    RuleOutput output;
+    PcbAsciiWriter& out = output.Out();
+    out.WriteHeader();
+    out.WriteKindLine(RecordKind::Track, false);
+    out.Literal(TrackLine::Column1);
+    out.LastLiteral(TrackLine::Column2);
+    out.WriteKindLine(RecordKind::Pad, true);
+    out.LastLiteral(PadLine::Column7);
+    out.WriteDesignator(12);
+    out.WritePadName(-7);
+    out.WriteLine();
+    out.WriteEndComponent();
+    out.WriteFooter();
+    EXPECT_EQ(
+        "PCB FILE 6 VERSION 1.10\r\n0 0 0 0 0 0 0 0 0 0\r\nFT\r\n0 0\r\nCP\r\n1\r\n$12\r\n-7\r\n"
+        "\r\nENDCOMP\r\nENDPCB\r\n",
+        output.Bytes());
+}
+
+// Each token goes out with its blank before the next one is given: what a
+// destination holds between two tokens ends in exactly one blank.
+TEST(PcbAsciiWriter, EachTokenIsWrittenWithItsBlankAtOnce) {
+    RuleOutput output;
+    PcbAsciiWriter& out = output.Out();
+    out.Literal(ComponentLine::Column1);
+    out.Value(Integer{-30});
+    out.Value(90.5);
+    out.Literal(ComponentLine::Rotation);
+    EXPECT_EQ("0 -30 90.5 0.000 ", output.Bytes());
 }
 
 }  // namespace

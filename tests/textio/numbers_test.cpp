@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "textio/decimalmark.h"
 #include "textio/failures.h"
@@ -225,6 +226,28 @@ TEST(FormatIntegerTest, WritesPlainDigits) {
     EXPECT_EQ("-2147483648", FormatInteger(-2147483647 - 1));
     MarkScope comma(',');
     EXPECT_EQ("1000000", FormatInteger(1000000));
+}
+
+// The digits are counted first and filled in from the back, two at a time:
+// every digit count, on both sides of each power of ten, both signs, must
+// give the C library's text, within IntegerTextCapacity bytes.
+TEST(FormatIntegerTest, IntoABufferAtEveryDigitCount) {
+    std::vector<Integer> values = {0, 2147483647, -2147483647 - 1};
+    for (std::int64_t power = 1; power <= 1000000000; power *= 10) {
+        for (const std::int64_t v : {power - 1, power, power + 1, 2 * power + 3}) {
+            values.push_back(static_cast<Integer>(v));
+            values.push_back(static_cast<Integer>(-v));
+        }
+    }
+    for (const Integer value : values) {
+        char text[IntegerTextCapacity];
+        const char* const end = FormatIntegerInto(text, value);
+        ASSERT_LE(end - text, static_cast<std::ptrdiff_t>(IntegerTextCapacity)) << value;
+        EXPECT_EQ(std::to_string(value),
+                  std::string_view(text, static_cast<std::size_t>(end - text)))
+            << value;
+        EXPECT_EQ(std::to_string(value), FormatInteger(value)) << value;
+    }
 }
 
 double FromBits(std::uint64_t bits) {

@@ -79,6 +79,41 @@ TEST_F(TextWriterTest, PieceRoomOnlyWhereWriteTextWouldBuffer) {
     device.Close();
 }
 
+// A piece may take less than the room it asked for, never more: the count
+// handed back is checked against the room given.
+TEST_F(TextWriterTest, PieceWrittenHandsBackAtMostTheRoomGiven) {
+    const std::string path = PathOf("board.pcb");
+    TextWriter writer;
+    writer.Create(path);
+    char* room = writer.PieceRoom(12);
+    ASSERT_NE(room, nullptr);
+    std::copy_n("-7 ", 3, room);
+    writer.PieceWritten(3);
+    writer.WriteText("x");
+    writer.Close();
+    EXPECT_EQ(Content(path), "-7 x");
+#ifdef NDEBUG
+    GTEST_SKIP() << "assertions are compiled out of this build";
+#else
+    EXPECT_DEATH(
+        {
+            TextWriter other;
+            other.Create(PathOf("other.pcb"));
+            if (other.PieceRoom(3) != nullptr) {
+                other.PieceWritten(4);
+            }
+        },
+        "room given");
+    EXPECT_DEATH(
+        {
+            TextWriter other;
+            other.Create(PathOf("other.pcb"));
+            other.PieceWritten(1);  // no room asked for
+        },
+        "room given");
+#endif
+}
+
 TEST_F(TextWriterTest, CreateEmptiesAnExistingFileAtOnce) {
     const std::string path = MakeFile("board.pcb", "old content\r\n");
     TextWriter writer;
