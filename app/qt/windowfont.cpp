@@ -27,10 +27,3 @@ QFont WindowFont(const QScreen* screen) {
     font.setPixelSize(static_cast<int>(std::lround(DesignFontPixels * density / DesignDensity)));
     return font;
 }
-
-int ScaleToText(int value, int textHeight) {
-    const long long product = static_cast<long long>(value) * textHeight;
-    const long long half = DesignTextHeight / 2;
-    return static_cast<int>(product >= 0 ? (product + half) / DesignTextHeight
-                                         : -((-product + half) / DesignTextHeight));
-}

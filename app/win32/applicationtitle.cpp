@@ -1,0 +1,27 @@
+#include "app/win32/applicationtitle.h"
+
+#include <windows.h>
+
+std::string ApplicationTitleFrom(const std::string& programPath) {
+    const std::string::size_type folderEnd = programPath.find_last_of("\\/:");
+    std::string name =
+        folderEnd == std::string::npos ? programPath : programPath.substr(folderEnd + 1);
+    const std::string::size_type dot = name.find('.');
+    if (dot != std::string::npos) {
+        name.resize(dot);
+    }
+    if (name.size() > 1) {
+        // The ANSI code page's own case rules, as for every 8-bit path.
+        CharLowerBuffA(name.data() + 1, static_cast<DWORD>(name.size() - 1));
+    }
+    return name;
+}
+
+const std::string& ApplicationTitle() {
+    static const std::string title = [] {
+        char path[MAX_PATH + 1] = {};
+        const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+        return ApplicationTitleFrom(std::string(path, length));
+    }();
+    return title;
+}

@@ -1,0 +1,229 @@
+#include "app/win32/unit1.h"
+
+#include <exception>
+#include <vector>
+
+#include "app/win32/messageboxes.h"
+#include "app/win32/windowfont.h"
+#include "convert/convert.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr char FormClass[] = "TForm1";
+// Control ids stay clear of IDOK and IDCANCEL, which Enter and Escape send.
+enum ControlId : int { Edit1Id = 101, Edit2Id, OpenbtnId, ConvertbtnId, Label1Id, Label2Id };
+
+constexpr DWORD FormStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS;
+constexpr DWORD FormExStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
+constexpr int FormLeft = 200;
+constexpr int FormTop = 108;
+
+void RegisterFormClass(WNDPROC procedure) {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = FormClass;
+    RegisterClassA(&windowClass);
+}
+
+HWND MakeControl(HWND parent, const char* windowClass, const char* text, DWORD style, DWORD exStyle,
+                 int id) {
+    return CreateWindowExA(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           GetModuleHandleA(nullptr), nullptr);
+}
+
+std::string TextOf(HWND control) {
+    std::vector<char> text(static_cast<size_t>(GetWindowTextLengthA(control)) + 1);
+    const int length = GetWindowTextA(control, text.data(), static_cast<int>(text.size()));
+    return std::string(text.data(), static_cast<size_t>(length));
+}
+
+bool IsEdit(HWND control) {
+    char name[8] = {};
+    GetClassNameA(control, name, sizeof name);
+    return lstrcmpiA(name, "Edit") == 0;
+}
+
+}  // namespace
+
+// Created in the z-order that is the tab order of the four controls that take
+// the focus. They form one group, so the arrow keys on a button go round the
+// same four; the labels start a group of their own and are never visited.
+TForm1::TForm1(HWND owner) {
+    RegisterFormClass(WindowProc);
+    Handle = CreateWindowExA(FormExStyle, FormClass, "Padloom V1.0", FormStyle, FormLeft, FormTop,
+                             0, 0, owner, nullptr, GetModuleHandleA(nullptr), this);
+    constexpr DWORD editStyle = WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT;
+    Edit1 = MakeControl(Handle, "EDIT", "", editStyle | WS_GROUP, WS_EX_CLIENTEDGE, Edit1Id);
+    Edit2 = MakeControl(Handle, "EDIT", "", editStyle, WS_EX_CLIENTEDGE, Edit2Id);
+    openbtn = MakeControl(Handle, "BUTTON", "Open", WS_TABSTOP | BS_PUSHBUTTON, 0, OpenbtnId);
+    convertbtn =
+        MakeControl(Handle, "BUTTON", "Convert", WS_TABSTOP | BS_PUSHBUTTON, 0, ConvertbtnId);
+    Label1 = MakeControl(Handle, "STATIC", "Eagle Pcb Txt File ", WS_GROUP | SS_LEFT | SS_NOPREFIX,
+                         0, Label1Id);
+    Label2 = MakeControl(Handle, "STATIC", "Protel pcb file to be saved", SS_LEFT | SS_NOPREFIX, 0,
+                         Label2Id);
+    // No limit but the system's on what may be typed.
+    SendMessageA(Edit1, EM_LIMITTEXT, 0, 0);
+    SendMessageA(Edit2, EM_LIMITTEXT, 0, 0);
+    OpenDlg = std::make_unique<TOpenDialog>(Handle);
+    SaveDlg = std::make_unique<TSaveDialog>(Handle);
+    LayOut();
+}
+
+TForm1::~TForm1() {
+    if (IsWindow(Handle)) {
+        DestroyWindow(Handle);
+    }
+    DeleteObject(font_);
+}
+
+void TForm1::LayOut() {
+    font_ = CreateWindowFont();
+    const int textHeight = TextHeightOf(font_);
+    auto scaled = [textHeight](int value) { return ScaleToText(value, textHeight); };
+    auto place = [&](HWND control, int left, int top, int width, int height) {
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        MoveWindow(control, scaled(left), scaled(top), scaled(width), scaled(height), FALSE);
+    };
+    // The labels take the width and height of their text.
+    auto placeLabel = [&](HWND label, int left, int top) {
+        const SIZE extent = TextExtentOf(font_, TextOf(label).c_str());
+        SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        MoveWindow(label, scaled(left), scaled(top), extent.cx, extent.cy, FALSE);
+    };
+    placeLabel(Label1, 40, 16);
+    place(Edit1, 40, 40, 273, 21);
+    place(openbtn, 352, 40, 73, 25);
+    placeLabel(Label2, 40, 88);
+    place(Edit2, 40, 112, 273, 21);
+    place(convertbtn, 352, 112, 73, 25);
+    // The outer corner is a place on the screen, not part of the layout.
+    RECT frame{0, 0, scaled(448), scaled(183)};
+    AdjustWindowRectEx(&frame, FormStyle, FALSE, FormExStyle);
+    MoveWindow(Handle, FormLeft, FormTop, frame.right - frame.left, frame.bottom - frame.top,
+               FALSE);
+}
+
+void TForm1::Show() {
+    ShowWindow(Handle, SW_SHOWNORMAL);
+    UpdateWindow(Handle);
+    lastFocus_ = Edit1;
+    SetFocus(Edit1);
+}
+
+void TForm1::openbtnClick() {
+    OpenDlg->Execute();
+    if (!OpenDlg->FileName().empty()) {
+        SetWindowTextA(Edit1, OpenDlg->FileName().c_str());
+    }
+}
+
+void TForm1::convertbtnClick() {
+    // A cancel must not convert: it would overwrite the last confirmed
+    // destination or fail on an empty path.
+    if (!SaveDlg->Execute()) {
+        return;
+    }
+    SetWindowTextA(Edit2, SaveDlg->FileName().c_str());
+    Convert(TextOf(Edit1), TextOf(Edit2));
+}
+
+void TForm1::Convert(const std::string& sourcePath, const std::string& destinationPath) {
+    padloom::Convert(sourcePath, destinationPath, InformUser);
+}
+
+// Focus given by the keyboard selects a text box's whole text.
+void TForm1::MoveFocus(HWND control) {
+    if (control == nullptr) {
+        return;
+    }
+    if (IsEdit(control)) {
+        SendMessageA(control, EM_SETSEL, 0, -1);
+    }
+    SetFocus(control);
+}
+
+void TForm1::Command(int id) {
+    switch (id) {
+        case OpenbtnId:
+            openbtnClick();
+            break;
+        case ConvertbtnId:
+            convertbtnClick();
+            break;
+        case IDOK: {
+            // Enter: presses a focused button, and nothing in a text box.
+            HWND focus = GetFocus();
+            if (focus == openbtn || focus == convertbtn) {
+                SendMessageA(focus, BM_CLICK, 0, 0);
+            }
+            break;
+        }
+        default:
+            break;  // Escape (IDCANCEL) and the text boxes' notifications.
+    }
+}
+
+LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (form == nullptr || form->Handle != window) {
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    return form->Dispatch(message, wParam, lParam);
+}
+
+LRESULT TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+            // No failure may unwind through the system's frames.
+            try {
+                Command(LOWORD(wParam));
+            } catch (const std::exception& failure) {
+                ShowFailure(failure);
+            }
+            return 0;
+        case WM_NEXTDLGCTL:
+            if (LOWORD(lParam) != 0) {
+                MoveFocus(reinterpret_cast<HWND>(wParam));
+            } else {
+                MoveFocus(GetNextDlgTabItem(Handle, GetFocus(), wParam != 0));
+            }
+            return 0;
+        case WM_ACTIVATE:
+            // Leaving the window and coming back keeps the focus, and the
+            // selection, where they were.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                if (focus != nullptr && IsChild(Handle, focus)) {
+                    lastFocus_ = focus;
+                }
+            } else if (lastFocus_ != nullptr && !IsIconic(Handle)) {
+                SetFocus(lastFocus_);
+            }
+            return 0;
+        case WM_SETFOCUS:
+            if (lastFocus_ != nullptr) {
+                SetFocus(lastFocus_);
+            }
+            return 0;
+        case WM_CLOSE:
+            DestroyWindow(Handle);
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcA(Handle, message, wParam, lParam);
+    }
+}

@@ -1,0 +1,184 @@
+// Looks at the window program from outside, as another process of the same
+// Wine session, and prints what the system knows of its windows, one
+// "key=value" per line, for realwindow_test.sh.
+// A window is named "CAPTION" or "CLASS|CAPTION".
+//   windowprobe window CAPTION   the top-level window with that caption: its
+//                                class, places, styles, owner, focus and
+//                                every child with its place and text
+//   windowprobe wait CAPTION     waits (30 s at most) until it is visible
+//   windowprobe gone CAPTION     waits (30 s at most) until it is no longer
+//   windowprobe resources EXE    the program file's icon and version texts
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string TextOf(HWND window) {
+    char text[4096] = {};
+    DWORD_PTR length = 0;
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+                        SMTO_ABORTIFHUNG, 5000, &length);
+    return std::string(text, length);
+}
+
+std::string ClassOf(HWND window) {
+    char name[256] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+// A control named by its class and its place in its parent's client area.
+std::string ControlName(HWND control) {
+    RECT frame{};
+    GetWindowRect(control, &frame);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&frame), 2);
+    return ClassOf(control) + "@" + std::to_string(frame.left) + "," + std::to_string(frame.top);
+}
+
+// "CAPTION" or "CLASS|CAPTION".
+HWND FindVisible(const std::string& name) {
+    const std::string::size_type bar = name.find('|');
+    const std::string windowClass = bar == std::string::npos ? "" : name.substr(0, bar);
+    const std::string caption = bar == std::string::npos ? name : name.substr(bar + 1);
+    HWND window = FindWindowA(windowClass.empty() ? nullptr : windowClass.c_str(), caption.c_str());
+    return window != nullptr && IsWindowVisible(window) ? window : nullptr;
+}
+
+BOOL CALLBACK PrintChild(HWND child, LPARAM) {
+    RECT frame{};
+    GetWindowRect(child, &frame);
+    std::printf("child=%s size=%ldx%ld style=%08lx text=\"%s\"\n", ControlName(child).c_str(),
+                frame.right - frame.left, frame.bottom - frame.top,
+                static_cast<unsigned long>(GetWindowLongA(child, GWL_STYLE)),
+                TextOf(child).c_str());
+    return TRUE;
+}
+
+int PrintWindow(const char* caption) {
+    HWND window = FindVisible(caption);
+    if (window == nullptr) {
+        std::printf("missing=%s\n", caption);
+        return 1;
+    }
+    RECT outer{};
+    RECT client{};
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &client);
+    const LONG style = GetWindowLongA(window, GWL_STYLE);
+    const LONG exStyle = GetWindowLongA(window, GWL_EXSTYLE);
+    HWND owner = GetWindow(window, GW_OWNER);
+    std::printf("class=%s\n", ClassOf(window).c_str());
+    std::printf("caption=%s\n", TextOf(window).c_str());
+    std::printf("outer=%ld,%ld\n", outer.left, outer.top);
+    std::printf("outersize=%ldx%ld\n", outer.right - outer.left, outer.bottom - outer.top);
+    std::printf("screen=%dx%d\n", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    std::printf("client=%ldx%ld\n", client.right, client.bottom);
+    std::printf("sysmenu=%d minimizebox=%d maximizebox=%d sizable=%d dlgmodalframe=%d\n",
+                (style & WS_SYSMENU) != 0, (style & WS_MINIMIZEBOX) != 0,
+                (style & WS_MAXIMIZEBOX) != 0, (style & WS_THICKFRAME) != 0,
+                (exStyle & WS_EX_DLGMODALFRAME) != 0);
+    DWORD_PTR icon = 0;
+    SendMessageTimeoutA(window, WM_GETICON, ICON_BIG, 0, SMTO_ABORTIFHUNG, 5000, &icon);
+    std::printf("icon=%d\n", icon != 0);
+    std::printf("owner=%s\n", owner != nullptr ? ClassOf(owner).c_str() : "");
+    std::printf("ownercaption=%s\n", owner != nullptr ? TextOf(owner).c_str() : "");
+    std::printf("enabled=%d\n", IsWindowEnabled(window) != 0);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    std::printf("buttonface=%02x%02x%02x\n", GetRValue(face), GetGValue(face), GetBValue(face));
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread);
+    std::printf("focus=%s\n", thread.hwndFocus != nullptr && IsChild(window, thread.hwndFocus)
+                                  ? ControlName(thread.hwndFocus).c_str()
+                                  : "");
+    if (thread.hwndFocus != nullptr && ClassOf(thread.hwndFocus) == "Edit") {
+        DWORD start = 0;
+        DWORD end = 0;
+        SendMessageA(thread.hwndFocus, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                     reinterpret_cast<LPARAM>(&end));
+        std::printf("selection=%lu-%lu\n", static_cast<unsigned long>(start),
+                    static_cast<unsigned long>(end));
+    }
+    EnumChildWindows(window, PrintChild, 0);
+    return 0;
+}
+
+int Await(const char* caption, bool visible) {
+    for (int i = 0; i < 300; ++i) {
+        if ((FindVisible(caption) != nullptr) == visible) {
+            return 0;
+        }
+        Sleep(100);
+    }
+    std::printf("%s=%s\n", visible ? "missing" : "still", caption);
+    return 1;
+}
+
+std::string VersionText(const std::vector<char>& block, const char* name) {
+    const std::string path = std::string("\\StringFileInfo\\040904E4\\") + name;
+    char* value = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueA(block.data(), path.c_str(), reinterpret_cast<void**>(&value), &length)) {
+        return "";
+    }
+    return std::string(value, std::strlen(value));
+}
+
+int PrintResources(const char* program) {
+    HMODULE module = LoadLibraryExA(program, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HRSRC group = module != nullptr ? FindResourceA(module, "MAINICON", RT_GROUP_ICON) : nullptr;
+    if (group != nullptr) {
+        // The icon directory: three words, then one 14-byte entry per image.
+        const auto* directory = static_cast<const BYTE*>(LockResource(LoadResource(module, group)));
+        const int count = directory[4] | directory[5] << 8;
+        const BYTE* entry = directory + 6;
+        std::printf("icons=%d first=%dx%d colours=%d bits=%d\n", count, entry[0], entry[1],
+                    entry[2], entry[6] | entry[7] << 8);
+    } else {
+        std::printf("icons=0\n");
+    }
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeA(program, &handle);
+    std::vector<char> block(size);
+    if (size == 0 || !GetFileVersionInfoA(program, 0, size, block.data())) {
+        std::printf("version=none\n");
+        return 1;
+    }
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length);
+    std::printf("fileversion=%d.%d.%d.%d\n", HIWORD(fixed->dwFileVersionMS),
+                LOWORD(fixed->dwFileVersionMS), HIWORD(fixed->dwFileVersionLS),
+                LOWORD(fixed->dwFileVersionLS));
+    for (const char* name : {"ProductName", "FileVersion", "LegalCopyright", "CompanyName"}) {
+        std::printf("%s=%s\n", name, VersionText(block, name).c_str());
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: windowprobe window|wait|gone|resources ARGUMENT\n");
+        return 64;
+    }
+    const std::string command = argv[1];
+    if (command == "window") {
+        return PrintWindow(argv[2]);
+    }
+    if (command == "wait") {
+        return Await(argv[2], true);
+    }
+    if (command == "gone") {
+        return Await(argv[2], false);
+    }
+    if (command == "resources") {
+        return PrintResources(argv[2]);
+    }
+    return 64;
+}
