@@ -10,6 +10,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 failed=0
+# A batch joins DIR and NAME with the system's own separator.
+sep=/
+[ "${PADLOOM_TARGET_WINDOWS:-}" = 1 ] && sep='\'
 
 check() {  # what, expected, actual
     if [ "$2" != "$3" ]; then
@@ -261,12 +264,13 @@ check "batch, all converted: summaries" "$(printf 'good.txt: 3 lines; 0 rectangl
 check "batch, all converted: files" "first.pcb good.pcb" "$(cd batch && echo *)"
 run -o nofolder good.txt sub/first.txt
 check "batch into a missing folder: status" 1 "$status"
-check "batch into a missing folder: each told" "$(printf 'padloom-convert: nofolder/good.pcb: Invalid filename.\npadloom-convert: nofolder/first.pcb: Invalid filename.')" "$err"
+check "batch into a missing folder: each told" "$(printf 'padloom-convert: nofolder%sgood.pcb: Invalid filename.\npadloom-convert: nofolder%sfirst.pcb: Invalid filename.' "$sep" "$sep")" "$err"
 
 # Wrong usage: status 64, the complaint and the usage lines on stderr,
 # nothing converted or written.
 rm -rf batch/*
 while IFS='|' read -r args complaint; do
+    complaint=${complaint//"<SEP>"/"$sep"}
     # shellcheck disable=SC2086
     run $args
     check "usage [$args]: status" 64 "$status"
@@ -290,8 +294,8 @@ good.txt a.pcb b.pcb|expects a SOURCE and a DEST, or -o DIR and SOURCEs
 -o batch|expects at least one SOURCE after -o DIR
 --output-dir= good.txt|option '--output-dir' needs a value
 -o batch good.txt sub/first.txt -|standard input ('-') has no name to convert into DIR
--o batch good.txt sub/good.csv|'good.txt' and 'sub/good.csv' would both write 'batch/good.pcb'
--qobatch sub/first.txt first|'sub/first.txt' and 'first' would both write 'batch/first.pcb'
+-o batch good.txt sub/good.csv|'good.txt' and 'sub/good.csv' would both write 'batch<SEP>good.pcb'
+-qobatch sub/first.txt first|'sub/first.txt' and 'first' would both write 'batch<SEP>first.pcb'
 -o batch sub/|'sub/' names no file
 TABLE
 
@@ -319,7 +323,11 @@ on_screen() {  # the last line of terminal output as a terminal shows it: a CR g
     done
     printf '%s' "${text%"${text##*[! ]}"}"
 }
-if script -qec true /dev/null >/dev/null 2>&1; then
+if [ "${PADLOOM_TARGET_WINDOWS:-}" = 1 ]; then
+    # Under Wine a pty reaches the program through Wine's own console, which is
+    # no Windows console: the terminal case is for a real one.
+    echo "a Windows build under Wine has no console on a pty: the terminal case is left out"
+elif script -qec true /dev/null >/dev/null 2>&1; then
     export -f listing_in_two_parts
     export tool
     script -qec 'listing_in_two_parts | "$tool" -s - slow.pcb >stdout' /dev/null </dev/null >typescript 2>&1
