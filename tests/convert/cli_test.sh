@@ -110,7 +110,7 @@ comma=${PADLOOM_COMMA_LOCALE:-xx_COMMA.UTF-8}
 if [ -n "${LOCPATH:-}" ]; then
     # glibc keeps the LOCPATH list it builds: no leak of ours in a sanitizer build
     echo 'leak:__argz_add_sep' >lsan.supp
-    export LSAN_OPTIONS=suppressions=$PWD/lsan.supp
+    export LSAN_OPTIONS=suppressions=$PWD/lsan.supp:print_suppressions=0
     printf 'listing\r\nBEGIN\r\nTorus\t16\t\t\t\t2540\t2540\t1270\t254\t\t45,5\t90\t\r\n' >arc.txt
     LC_ALL=$comma "$tool" arc.txt - >arc.pcb 2>/dev/null
     check "decimal comma" "$(printf 'FA\r\n0 0 100 100 50 45,5 90 10 1 0 0\r')" "$(sed -n '3,4p' arc.pcb)"
