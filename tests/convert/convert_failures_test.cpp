@@ -15,6 +15,7 @@ using testing::ConversionRun;
 using testing::ConvertListing;
 using testing::ConvertPaths;
 using testing::Header;
+using testing::HeldOpen;
 using testing::Listing;
 using testing::ReadBytes;
 using testing::Record;
@@ -23,25 +24,6 @@ using testing::WriteBytes;
 
 const std::string Pad =
     Record({"Punkt", "", "", "", "", "2540", "1270", "", "1524", "1524", "", "813"});
-
-// A reader can open the file only when no writer holds it, and a writer can
-// create it only when no reader or writer holds it.
-bool HeldOpen(const std::string& path, bool byWriter) {
-    try {
-        if (byWriter) {
-            LineReader reader;
-            reader.Open(path);
-            reader.Close();
-        } else {
-            TextWriter writer;
-            writer.Create(path);
-            writer.Close();
-        }
-    } catch (const EInOutError& failure) {
-        return failure.Code() == 32;
-    }
-    return false;
-}
 
 TEST(ConvertFailure, TheDestinationKeepsWhatWasWrittenBeforeTheFailure) {
     struct Case {

@@ -11,6 +11,8 @@
 
 #include "convert/pcbascii.h"
 #include "tests/support/tempfolder.h"
+#include "textio/failures.h"
+#include "textio/linereader.h"
 #include "textio/textwriter.h"
 
 namespace padloom::testing {
@@ -57,6 +59,26 @@ inline std::string Record(std::initializer_list<std::string_view> fields,
     }
     line.append(rest);
     return line;
+}
+
+// Whether a file is still held open by a reader or a writer of this program:
+// a reader can open the file only when no writer holds it, and a writer can
+// create it only when no reader or writer holds it.
+inline bool HeldOpen(const std::string& path, bool byWriter) {
+    try {
+        if (byWriter) {
+            LineReader reader;
+            reader.Open(path);
+            reader.Close();
+        } else {
+            TextWriter writer;
+            writer.Create(path);
+            writer.Close();
+        }
+    } catch (const EInOutError& failure) {
+        return failure.Code() == 32;
+    }
+    return false;
 }
 
 // A PCB ASCII writer on a file of its own; Bytes() closes it and gives what it holds.

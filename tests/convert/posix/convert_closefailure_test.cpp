@@ -13,6 +13,7 @@ namespace {
 
 using testing::ConversionRun;
 using testing::ConvertPaths;
+using testing::HeldOpen;
 using testing::Listing;
 using testing::Record;
 using testing::TempFolder;
@@ -20,25 +21,6 @@ using testing::WriteBytes;
 
 const std::string Pad =
     Record({"Punkt", "", "", "", "", "2540", "1270", "", "1524", "1524", "", "813"});
-
-// A reader can open the file only when no writer holds it, and a writer can
-// create it only when no reader or writer holds it.
-bool HeldOpen(const std::string& path, bool byWriter) {
-    try {
-        if (byWriter) {
-            LineReader reader;
-            reader.Open(path);
-            reader.Close();
-        } else {
-            TextWriter writer;
-            writer.Create(path);
-            writer.Close();
-        }
-    } catch (const EInOutError& failure) {
-        return failure.Code() == 32;
-    }
-    return false;
-}
 
 // Lets no file grow beyond `bytes` for as long as it lives, so that passing
 // the buffered rest on at Close fails.
