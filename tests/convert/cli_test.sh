@@ -328,9 +328,11 @@ if [ "${PADLOOM_TARGET_WINDOWS:-}" = 1 ]; then
     # no Windows console: the terminal case is for a real one.
     echo "a Windows build under Wine has no console on a pty: the terminal case is left out"
 elif script -qec true /dev/null >/dev/null 2>&1; then
+    # script runs the command with $SHELL, /bin/sh when unset: the exported
+    # function needs this bash.
     export -f listing_in_two_parts
     export tool
-    script -qec 'listing_in_two_parts | "$tool" -s - slow.pcb >stdout' /dev/null </dev/null >typescript 2>&1
+    SHELL=$BASH script -qec 'listing_in_two_parts | "$tool" -s - slow.pcb >stdout' /dev/null </dev/null >typescript 2>&1
     check "progress on a terminal: shown" 1 "$(grep -c 'MB/s' typescript)"
     check "progress on a terminal: wiped before the summary" "" \
         "$(sed 's/(standard input): 60002 lines.*//' typescript | on_screen)"
