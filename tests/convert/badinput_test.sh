@@ -47,7 +47,7 @@ check() {
         [ -s "$work/stdout" ] && fail "$name" "output on stdout: $(head -c 300 "$work/stdout")"
     elif [ "$status" != 0 ]; then
         cmp -s "$work/expected" "$work/stderr" ||
-            fail "$name" "stderr $(head -c 300 "$work/stderr" | od -c | head -3)"
+            fail "$name" "status $status, stderr $(head -c 300 "$work/stderr" | od -c | head -3)"
         [ -s "$work/stdout" ] && fail "$name" "output on stdout: $(head -c 300 "$work/stdout")"
     else
         cmp -s "$work/expected" "$work/stdout" || fail "$name" "stdout $(head -c 300 "$work/stdout")"
