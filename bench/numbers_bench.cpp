@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "textio/extended.h"
+#include "textio/arithmetic/extended.h"
 #include "textio/numbers.h"
 
 // Counts every allocation, so each benchmark can report how many one call makes.

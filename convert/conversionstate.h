@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "textio/extended.h"
+#include "textio/arithmetic/extended.h"
 
 namespace padloom {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "textio/extended.h"
+#include "textio/arithmetic/extended.h"
 #include "textio/textwriter.h"
 
 namespace padloom {

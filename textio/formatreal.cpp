@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "textio/decimaldigits.h"
+#include "textio/arithmetic/decimaldigits.h"
+#include "textio/arithmetic/extendedparts.h"
 #include "textio/decimalmark.h"
-#include "textio/extendedparts.h"
 #include "textio/numbers.h"
 
 namespace padloom {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "textio/extended.h"
+#include "textio/arithmetic/extended.h"
 
 namespace padloom {
 

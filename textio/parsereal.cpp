@@ -4,9 +4,9 @@
 #include <limits>
 #include <string>
 
-#include "textio/bignumber.h"
+#include "textio/arithmetic/bignumber.h"
+#include "textio/arithmetic/extendedparts.h"
 #include "textio/decimalmark.h"
-#include "textio/extendedparts.h"
 #include "textio/failures.h"
 #include "textio/numbers.h"
 

@@ -2,8 +2,8 @@
 
 #include "app/qt/application.h"
 #include "app/qt/unit1.h"
+#include "textio/arithmetic/extended.h"
 #include "textio/decimalmark.h"
-#include "textio/extended.h"
 
 int main(int argc, char* argv[]) {
     padloom::EstablishArithmetic();

@@ -2,8 +2,8 @@
 
 #include "app/win32/application.h"
 #include "app/win32/unit1.h"
+#include "textio/arithmetic/extended.h"
 #include "textio/decimalmark.h"
-#include "textio/extended.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     padloom::EstablishArithmetic();

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "textio/extended.h"
+#include "textio/arithmetic/extended.h"
 
 namespace padloom {
 

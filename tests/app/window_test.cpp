@@ -21,8 +21,8 @@
 #include "app/qt/windowfont.h"
 #include "convert/convert.h"
 #include "modalanswerer.h"
+#include "textio/arithmetic/extended.h"
 #include "textio/decimalmark.h"
-#include "textio/extended.h"
 #include "textio/failures.h"
 
 namespace {

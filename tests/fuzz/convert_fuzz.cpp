@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "convert/convert.h"
+#include "textio/arithmetic/extended.h"
 #include "textio/decimalmark.h"
-#include "textio/extended.h"
 #include "textio/failures.h"
 
 namespace {

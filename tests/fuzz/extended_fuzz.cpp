@@ -19,9 +19,9 @@
 #include <limits>
 #include <string>
 
-#include "textio/decimaldigits.h"
+#include "textio/arithmetic/decimaldigits.h"
+#include "textio/arithmetic/extended.h"
 #include "textio/decimalmark.h"
-#include "textio/extended.h"
 #include "textio/failures.h"
 #include "textio/numbers.h"
 

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "textio/arithmetic/extended.h"
 #include "textio/decimalmark.h"
-#include "textio/extended.h"
 #include "textio/failures.h"
 #include "textio/numbers.h"
 

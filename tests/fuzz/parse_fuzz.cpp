@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "textio/arithmetic/extended.h"
 #include "textio/decimalmark.h"
-#include "textio/extended.h"
 #include "textio/failures.h"
 #include "textio/numbers.h"
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "tests/textio/extendedtesting.h"
-#include "textio/bignumber.h"
-#include "textio/decimaldigits.h"
-#include "textio/extendedparts.h"
+#include "textio/arithmetic/bignumber.h"
+#include "textio/arithmetic/decimaldigits.h"
+#include "textio/arithmetic/extendedparts.h"
 
 namespace padloom {
 namespace {

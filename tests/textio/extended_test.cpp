@@ -1,4 +1,4 @@
-#include "textio/extended.h"
+#include "textio/arithmetic/extended.h"
 
 #include <gtest/gtest.h>
 

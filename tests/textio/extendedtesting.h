@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "textio/extended.h"
+#include "textio/arithmetic/extended.h"
 
 namespace padloom {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "tests/textio/propertyscale.h"
+#include "textio/arithmetic/extended.h"
 #include "textio/decimalmark.h"
-#include "textio/extended.h"
 #include "textio/numbers.h"
 
 namespace padloom {

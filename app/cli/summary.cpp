@@ -1,4 +1,4 @@
-#include "convert/cli/summary.h"
+#include "app/cli/summary.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "textio/extendedparts.h"
+#include "textio/arithmetic/extendedparts.h"
 
 namespace padloom {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "textio/extended.h"
+#include "textio/arithmetic/extended.h"
 
 // The extended real taken apart and put together again, for the number rules.
 namespace padloom {

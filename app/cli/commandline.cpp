@@ -1,9 +1,9 @@
-#include "convert/cli/commandline.h"
+#include "app/cli/commandline.h"
 
 #include <cstddef>
 #include <string_view>
 
-#include "convert/cli/platform.h"
+#include "app/cli/platform.h"
 
 namespace padloom::cli {
 namespace {

@@ -1,4 +1,4 @@
-#include "textio/extended.h"
+#include "textio/arithmetic/extended.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,7 +8,7 @@
 #include <limits>
 #include <utility>
 
-#include "textio/extendedparts.h"
+#include "textio/arithmetic/extendedparts.h"
 #include "textio/failures.h"
 
 namespace padloom {

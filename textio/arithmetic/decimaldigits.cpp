@@ -1,11 +1,11 @@
-#include "textio/decimaldigits.h"
+#include "textio/arithmetic/decimaldigits.h"
 
 #include <array>
 #include <bit>
 #include <cstdint>
 
-#include "textio/bignumber.h"
-#include "textio/extendedparts.h"
+#include "textio/arithmetic/bignumber.h"
+#include "textio/arithmetic/extendedparts.h"
 
 namespace padloom {
 

@@ -1,4 +1,4 @@
-#include "textio/bignumber.h"
+#include "textio/arithmetic/bignumber.h"
 
 #include <algorithm>
 #include <bit>

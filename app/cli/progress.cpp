@@ -1,4 +1,4 @@
-#include "convert/cli/progress.h"
+#include "app/cli/progress.h"
 
 namespace padloom::cli {
 namespace {

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "convert/cli/platform.h"
+#include "app/cli/platform.h"
 
 namespace padloom::cli {
 

@@ -1,7 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "convert/cli/platform.h"
+#include "app/cli/platform.h"
 
 namespace padloom::cli {
 

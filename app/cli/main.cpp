@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/cli/commandline.h"
-#include "convert/cli/platform.h"
-#include "convert/cli/progress.h"
-#include "convert/cli/summary.h"
+#include "app/cli/commandline.h"
+#include "app/cli/platform.h"
+#include "app/cli/progress.h"
+#include "app/cli/summary.h"
 #include "convert/convert.h"
+#include "textio/arithmetic/extended.h"
 #include "textio/decimalmark.h"
-#include "textio/extended.h"
 #include "textio/failures.h"
 #include "textio/linereader.h"
 
