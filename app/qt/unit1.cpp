@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPalette>
+#include <exception>
 
 #include "app/qt/messageboxes.h"
 #include "app/qt/windowfont.h"
@@ -25,6 +26,18 @@ QPushButton* MakeButton(const QString& text, QWidget* parent) {
     // makes no button the default one.
     button->setAutoDefault(true);
     return button;
+}
+
+// Runs a command of the window and shows its failure in the error box. The
+// handlers are called from the toolkit's signal dispatch, which no failure
+// may unwind through.
+template <typename Command>
+void ShowingFailure(Command command) {
+    try {
+        command();
+    } catch (const std::exception& failure) {
+        ShowFailure(failure);
+    }
 }
 
 }  // namespace
@@ -84,20 +97,24 @@ void TForm1::StartWith(const QString& path) {
 }
 
 void TForm1::openbtnClick() {
-    OpenDlg->Execute();
-    if (!OpenDlg->FileName().isEmpty()) {
-        Edit1->setText(OpenDlg->FileName());
-    }
+    ShowingFailure([this] {
+        OpenDlg->Execute();
+        if (!OpenDlg->FileName().isEmpty()) {
+            Edit1->setText(OpenDlg->FileName());
+        }
+    });
 }
 
 void TForm1::convertbtnClick() {
-    // A cancel must not convert: it would overwrite the last confirmed
-    // destination or fail on an empty path.
-    if (!SaveDlg->Execute()) {
-        return;
-    }
-    Edit2->setText(SaveDlg->FileName());
-    Convert(PathBytes(Edit1->text()), PathBytes(Edit2->text()));
+    ShowingFailure([this] {
+        // A cancel must not convert: it would overwrite the last confirmed
+        // destination or fail on an empty path.
+        if (!SaveDlg->Execute()) {
+            return;
+        }
+        Edit2->setText(SaveDlg->FileName());
+        Convert(PathBytes(Edit1->text()), PathBytes(Edit2->text()));
+    });
 }
 
 void TForm1::Convert(const std::string& sourcePath, const std::string& destinationPath) {
