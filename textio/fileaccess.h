@@ -50,7 +50,8 @@ FileHandle StandardInput();
 WritableFile OpenForWriting(const std::string& path);
 
 // Standard output if it is a disk file, a pipe or a character device;
-// otherwise 105.
+// otherwise 105. On Windows a refused standard output handle is also closed:
+// nothing may write to standard output after that failure.
 WritableFile OpenStandardOutput();
 
 // Reads up to size bytes into data; got is 0 at the end of the input (a

@@ -12,6 +12,7 @@
 #include "app/cli/platform.h"
 #include "app/cli/progress.h"
 #include "app/cli/summary.h"
+#include "app/common/standardstreams.h"
 #include "convert/convert.h"
 #include "textio/arithmetic/extended.h"
 #include "textio/decimalmark.h"
@@ -154,6 +155,7 @@ int RunJob(const Job& job, const Options& options, bool showProgress) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    PassStandardStreamsUnchanged();
     Options options;
     std::vector<Job> jobs;
     try {

@@ -1,18 +1,27 @@
 #include <windows.h>
 
 #include "app/win32/application.h"
+#include "app/win32/messageboxes.h"
 #include "app/win32/unit1.h"
+#include "app/win32/windowsystem.h"
 #include "textio/arithmetic/extended.h"
 #include "textio/decimalmark.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     padloom::EstablishArithmetic();
     padloom::SetDecimalMark(padloom::RegionalDecimalMark());
-    TApplication application;
-    TForm1 form(application.Handle);
-    Form1 = &form;
-    form.Show();
-    const int exitCode = application.Run(form.Handle);
-    Form1 = nullptr;
-    return exitCode;
+    try {
+        TApplication application;
+        TForm1 form(application.Handle);
+        Form1 = &form;
+        form.Show();
+        const int exitCode = application.Run(form.Handle);
+        Form1 = nullptr;
+        return exitCode;
+    } catch (const WindowSystemError& failure) {
+        // No window to go on with: the error box, on its own, and the end.
+        Form1 = nullptr;
+        ShowFailure(failure);
+        return 1;
+    }
 }

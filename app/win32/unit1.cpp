@@ -5,6 +5,7 @@
 
 #include "app/win32/messageboxes.h"
 #include "app/win32/windowfont.h"
+#include "app/win32/windowsystem.h"
 #include "convert/convert.h"
 
 TForm1* Form1 = nullptr;
@@ -27,14 +28,16 @@ void RegisterFormClass(WNDPROC procedure) {
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = FormClass;
-    RegisterClassA(&windowClass);
+    RegisterWindowClass(windowClass);
 }
 
 HWND MakeControl(HWND parent, const char* windowClass, const char* text, DWORD style, DWORD exStyle,
                  int id) {
-    return CreateWindowExA(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           GetModuleHandleA(nullptr), nullptr);
+    return RequireWindow(
+        CreateWindowExA(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                        GetModuleHandleA(nullptr), nullptr),
+        windowClass);
 }
 
 std::string TextOf(HWND control) {
@@ -56,8 +59,10 @@ bool IsEdit(HWND control) {
 // same four; the labels start a group of their own and are never visited.
 TForm1::TForm1(HWND owner) {
     RegisterFormClass(WindowProc);
-    Handle = CreateWindowExA(FormExStyle, FormClass, "Padloom V1.0", FormStyle, FormLeft, FormTop,
-                             0, 0, owner, nullptr, GetModuleHandleA(nullptr), this);
+    Handle = RequireWindow(
+        CreateWindowExA(FormExStyle, FormClass, "Padloom V1.0", FormStyle, FormLeft, FormTop, 0, 0,
+                        owner, nullptr, GetModuleHandleA(nullptr), this),
+        FormClass);
     constexpr DWORD editStyle = WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT;
     Edit1 = MakeControl(Handle, "EDIT", "", editStyle | WS_GROUP, WS_EX_CLIENTEDGE, Edit1Id);
     Edit2 = MakeControl(Handle, "EDIT", "", editStyle, WS_EX_CLIENTEDGE, Edit2Id);

@@ -18,8 +18,6 @@ namespace padloom {
 
 namespace {
 
-bool standardStreamsAvailable = false;
-
 constexpr int OpenFlags = O_CLOEXEC | O_NOCTTY;
 
 int Descriptor(FileHandle file) {
@@ -86,14 +84,6 @@ int PrepareForWriting(WritableFile& file, bool created, const char* path) {
 
 }  // namespace
 
-void SetStandardStreamsAvailable(bool available) {
-    standardStreamsAvailable = available;
-}
-
-bool StandardStreamsAvailable() {
-    return standardStreamsAvailable;
-}
-
 int CloseFile(FileHandle file) {
     // Linux releases the descriptor even when close reports EINTR: never retry.
     if (::close(Descriptor(file)) == 0 || errno == EINTR) {
@@ -129,7 +119,7 @@ FileHandle OpenForReading(const std::string& path) {
 
 FileHandle StandardInput() {
     // Without standard streams a handle that every read refuses (EBADF, 6).
-    return standardStreamsAvailable ? STDIN_FILENO : -1;
+    return StandardStreamsAvailable() ? STDIN_FILENO : -1;
 }
 
 WritableFile OpenForWriting(const std::string& path) {
@@ -165,7 +155,7 @@ WritableFile OpenForWriting(const std::string& path) {
 
 WritableFile OpenStandardOutput() {
     struct stat status;
-    if (!standardStreamsAvailable || ::fstat(STDOUT_FILENO, &status) != 0) {
+    if (!StandardStreamsAvailable() || ::fstat(STDOUT_FILENO, &status) != 0) {
         throw EInOutError(InOutCode::NoUsableOutput);
     }
     if (S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode)) {

@@ -2,29 +2,13 @@
 // straight from GetLastError.
 #include "textio/fileaccess.h"
 
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
-
-#include <cstdio>
 
 #include "textio/failures.h"
 
 namespace padloom {
 
 namespace {
-
-bool standardStreamsAvailable = false;
-
-// Whatever a program prints through the C runtime passes its bytes unchanged,
-// as on POSIX and as the file objects write: no LF becomes CR LF. Set before
-// main, so a usage text printed first is no exception.
-const bool binaryStandardStreams = [] {
-    _setmode(_fileno(stdin), _O_BINARY);
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-    return true;
-}();
 
 HANDLE Handle(FileHandle file) {
     return reinterpret_cast<HANDLE>(file);
@@ -47,14 +31,6 @@ void RequireValidName(const std::string& path) {
 
 }  // namespace
 
-void SetStandardStreamsAvailable(bool available) {
-    standardStreamsAvailable = available;
-}
-
-bool StandardStreamsAvailable() {
-    return standardStreamsAvailable;
-}
-
 int CloseFile(FileHandle file) {
     return ::CloseHandle(Handle(file)) ? 0 : LastCode();
 }
@@ -72,7 +48,7 @@ FileHandle OpenForReading(const std::string& path) {
 FileHandle StandardInput() {
     // A program without standard streams has no standard input handle: every
     // read then fails with the system's invalid-handle code.
-    return standardStreamsAvailable ? Value(::GetStdHandle(STD_INPUT_HANDLE)) : 0;
+    return StandardStreamsAvailable() ? Value(::GetStdHandle(STD_INPUT_HANDLE)) : 0;
 }
 
 namespace {
@@ -111,9 +87,14 @@ WritableFile OpenForWriting(const std::string& path) {
 
 WritableFile OpenStandardOutput() {
     // In the window program there is no handle (null), whose type is unknown.
-    const HANDLE output = standardStreamsAvailable ? ::GetStdHandle(STD_OUTPUT_HANDLE) : nullptr;
+    const HANDLE output = StandardStreamsAvailable() ? ::GetStdHandle(STD_OUTPUT_HANDLE) : nullptr;
     WritableFile writable{Value(output), false, false};
     if (!Classify(output, writable)) {
+        // A standard output of any other kind is closed as it is refused, on
+        // purpose. The process's standard output handle is then gone, and its
+        // value may come back for the next handle opened, so after this
+        // failure nothing may write to standard output: padloom-convert sends
+        // every message to standard error when its destination is "-".
         if (output != nullptr && output != INVALID_HANDLE_VALUE) {
             ::CloseHandle(output);
         }

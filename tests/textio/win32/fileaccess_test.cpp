@@ -184,5 +184,21 @@ TEST_F(WindowsFileTest, ABrokenPipeEndsTheInput) {
     ::CloseHandle(readEnd);
 }
 
+// A standard output that is no file, pipe or device (here an event) is
+// refused with 105 and closed with it.
+TEST_F(WindowsFileTest, AnUnusableStandardOutputIsRefusedAndClosed) {
+    const HANDLE event = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(event, nullptr);
+    const HANDLE previous = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    ::SetStdHandle(STD_OUTPUT_HANDLE, event);
+    SetStandardStreamsAvailable(true);
+    TextWriter writer;
+    EXPECT_IN_OUT_ERROR(writer.Create(""), 105, "I/O error 105");
+    SetStandardStreamsAvailable(false);
+    ::SetStdHandle(STD_OUTPUT_HANDLE, previous);
+    DWORD flags = 0;
+    EXPECT_FALSE(::GetHandleInformation(event, &flags)) << "the refused handle is still open";
+}
+
 }  // namespace
 }  // namespace padloom
