@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -99,6 +100,17 @@ TEST_F(RenderFileTest, AMissingFolderIsReportedWithThePath) {
             << error.what();
     }
     EXPECT_EQ(Names(), (std::set<std::string>{"board.pcb"}));
+}
+
+// "-" for both: the picture passes through the standard streams byte for
+// byte, as it is written into a file (no LF becomes CR LF).
+TEST_F(RenderFileTest, TheProgramDrawsFromStandardInputOntoStandardOutput) {
+    const std::string source = Write("board.pcb", Good);
+    RenderPcbFile(source, PathOf("file.svg"));
+    const std::string command = std::string("\"") + PADLOOM_RENDER_PROGRAM + "\" - - <\"" + source +
+                                "\" >\"" + PathOf("piped.svg") + "\"";
+    ASSERT_EQ(std::system(("\"" + command + "\"").c_str()), 0) << command;
+    EXPECT_EQ(Read(PathOf("piped.svg")), Read(PathOf("file.svg")));
 }
 
 }  // namespace
