@@ -210,9 +210,9 @@ check "closed stdin: place" "padloom-convert: (standard input):1: I/O error" "$(
 run -s board.txt board.pcb
 check "summary: status" 0 "$status"
 check "summary: success line stays on stdout" "File has been converted." "$out"
-check "summary: line" "board.txt: 21 lines; 1 rectangle, 1 line, 1 arc, 1 text, 2 pads, 2 packages in 3 components; 1 primitive on unmapped layers; 4 lines passed over: 4, 8, 11, 12" "$err"
+check "summary: line" "board.txt: 21 lines read; 1 rectangle, 1 track, 1 arc, 1 text, 2 pads, 2 packages in 3 components; 1 primitive on unmapped layers; 4 lines passed over: 4, 8, 11, 12" "$err"
 run --summary -q board.txt - 
-check "summary, quiet, to stdout: only the summary on stderr" "board.txt: 21 lines; 1 rectangle, 1 line, 1 arc, 1 text, 2 pads, 2 packages in 3 components; 1 primitive on unmapped layers; 4 lines passed over: 4, 8, 11, 12" "$err"
+check "summary, quiet, to stdout: only the summary on stderr" "board.txt: 21 lines read; 1 rectangle, 1 track, 1 arc, 1 text, 2 pads, 2 packages in 3 components; 1 primitive on unmapped layers; 4 lines passed over: 4, 8, 11, 12" "$err"
 cmp -s board.pcb stdout || check "summary: output unchanged" "$(cat board.pcb)" "$out"
 
 # Twenty passed-over lines are all named; beyond them only counted.
@@ -222,11 +222,11 @@ for count in 20 26; do
     numbers=$(seq -s ', ' 3 22)
     more=''
     [ "$count" -gt 20 ] && more=" and $((count - 20)) more"
-    check "summary: $count passed over" "signals.txt: $((count + 2)) lines; 0 rectangles, 0 lines, 0 arcs, 0 texts, 0 pads, 0 packages in 0 components; $count lines passed over: $numbers$more" "$err"
+    check "summary: $count passed over" "signals.txt: $((count + 2)) lines read; 0 rectangles, 0 tracks, 0 arcs, 0 texts, 0 pads, 0 packages in 0 components; $count lines passed over: $numbers$more" "$err"
     check "summary: $count passed over, quiet" "" "$out"
 done
 run -s good.txt out.pcb
-check "summary: nothing passed over" "good.txt: 3 lines; 0 rectangles, 1 line, 0 arcs, 0 texts, 0 pads, 0 packages in 0 components; 0 lines passed over" "$err"
+check "summary: nothing passed over" "good.txt: 3 lines read; 0 rectangles, 1 track, 0 arcs, 0 texts, 0 pads, 0 packages in 0 components; 0 lines passed over" "$err"
 run -s broken.txt out.pcb
 check "summary: none after a failure" "padloom-convert: broken.txt:3: '' is not a valid integer value." "$err"
 
@@ -260,11 +260,8 @@ rm -rf batch/*
 run -sq --output-dir=batch/ good.txt sub/first.txt
 check "batch, all converted: status" 0 "$status"
 check "batch, all converted: quiet" "" "$out"
-check "batch, all converted: summaries" "$(printf 'good.txt: 3 lines; 0 rectangles, 1 line, 0 arcs, 0 texts, 0 pads, 0 packages in 0 components; 0 lines passed over\nsub/first.txt: 3 lines; 0 rectangles, 1 line, 0 arcs, 0 texts, 0 pads, 0 packages in 0 components; 0 lines passed over')" "$err"
+check "batch, all converted: summaries" "$(printf 'good.txt: 3 lines read; 0 rectangles, 1 track, 0 arcs, 0 texts, 0 pads, 0 packages in 0 components; 0 lines passed over\nsub/first.txt: 3 lines read; 0 rectangles, 1 track, 0 arcs, 0 texts, 0 pads, 0 packages in 0 components; 0 lines passed over')" "$err"
 check "batch, all converted: files" "first.pcb good.pcb" "$(cd batch && echo *)"
-run -o nofolder good.txt sub/first.txt
-check "batch into a missing folder: status" 1 "$status"
-check "batch into a missing folder: each told" "$(printf 'padloom-convert: nofolder%sgood.pcb: Invalid filename.\npadloom-convert: nofolder%sfirst.pcb: Invalid filename.' "$sep" "$sep")" "$err"
 
 # Wrong usage: status 64, the complaint and the usage lines on stderr,
 # nothing converted or written.
@@ -297,6 +294,8 @@ good.txt a.pcb b.pcb|expects a SOURCE and a DEST, or -o DIR and SOURCEs
 -o batch good.txt sub/good.csv|'good.txt' and 'sub/good.csv' would both write 'batch<SEP>good.pcb'
 -qobatch sub/first.txt first|'sub/first.txt' and 'first' would both write 'batch<SEP>first.pcb'
 -o batch sub/|'sub/' names no file
+-o nofolder good.txt sub/first.txt|no folder 'nofolder' to convert into
+-o good.txt sub/first.txt|no folder 'good.txt' to convert into
 TABLE
 
 # Progress: never on a standard error that is not a terminal, however long
@@ -337,7 +336,7 @@ elif script -qec true /dev/null >/dev/null 2>&1; then
     check "progress on a terminal: wiped before the summary" "" \
         "$(sed 's/(standard input): 60002 lines.*//' typescript | on_screen)"
     check "progress on a terminal: then the summary" \
-        "(standard input): 60002 lines; 0 rectangles, 40000 lines, 0 arcs, 0 texts, 0 pads, 0 packages in 0 components; 20000 lines passed over: $(seq -s ', ' 3 22) and 19980 more" \
+        "(standard input): 60002 lines read; 0 rectangles, 40000 tracks, 0 arcs, 0 texts, 0 pads, 0 packages in 0 components; 20000 lines passed over: $(seq -s ', ' 3 22) and 19980 more" \
         "$(on_screen <typescript)"
 else
     echo "script cannot open a pty here: the terminal case is left out"
