@@ -1,5 +1,6 @@
 #include "app/qt/unit1.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +29,25 @@ QPushButton* MakeButton(const QString& text, QWidget* parent) {
     return button;
 }
 
+// The busy cursor over the program while a conversion runs, until End() or
+// the end of the scope, whichever comes first.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { End(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+    void End() {
+        if (busy_) {
+            QApplication::restoreOverrideCursor();
+            busy_ = false;
+        }
+    }
+
+private:
+    bool busy_ = true;
+};
+
 // Runs a command of the window and shows its failure in the error box. The
 // handlers are called from the toolkit's signal dispatch, which no failure
 // may unwind through.
@@ -53,6 +73,7 @@ TForm1::TForm1(QWidget* parent)
       openbtn(MakeButton(QStringLiteral("Open"), this)),
       convertbtn(MakeButton(QStringLiteral("Convert"), this)),
       SaveDlg(new TSaveDialog(this)),
+      // The trailing blank of Label1's text is part of it, as users know it.
       Label1(new QLabel(QStringLiteral("Eagle Pcb Txt File "), this)),
       Label2(new QLabel(QStringLiteral("Protel pcb file to be saved"), this)) {
     setWindowTitle(QStringLiteral("Padloom V1.0"));
@@ -118,5 +139,10 @@ void TForm1::convertbtnClick() {
 }
 
 void TForm1::Convert(const std::string& sourcePath, const std::string& destinationPath) {
-    padloom::Convert(sourcePath, destinationPath, InformUser);
+    // The box at the end, like the error box of a failure, shows the usual cursor.
+    BusyCursor busy;
+    padloom::Convert(sourcePath, destinationPath, [&busy](const std::string& text) {
+        busy.End();
+        InformUser(text);
+    });
 }

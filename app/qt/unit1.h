@@ -36,6 +36,7 @@ public:
     void convertbtnClick();
     // Converts the listing at sourcePath into the file at destinationPath,
     // reporting the outcome with InformUser; a failure goes on to the caller.
+    // The busy cursor shows until the outcome is told or the failure leaves.
     void Convert(const std::string& sourcePath, const std::string& destinationPath);
 
 private:

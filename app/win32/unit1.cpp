@@ -52,6 +52,27 @@ bool IsEdit(HWND control) {
     return lstrcmpiA(name, "Edit") == 0;
 }
 
+// The busy cursor while a conversion runs, until End() or the end of the
+// scope. The conversion holds up the event loop, so nothing puts the usual
+// cursor back in between.
+class BusyCursor {
+public:
+    BusyCursor() : previous_(SetCursor(LoadCursorA(nullptr, IDC_WAIT))) {}
+    ~BusyCursor() { End(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+    void End() {
+        if (busy_) {
+            SetCursor(previous_);
+            busy_ = false;
+        }
+    }
+
+private:
+    HCURSOR previous_;
+    bool busy_ = true;
+};
+
 }  // namespace
 
 // Created in the z-order that is the tab order of the four controls that take
@@ -69,6 +90,7 @@ TForm1::TForm1(HWND owner) {
     openbtn = MakeControl(Handle, "BUTTON", "Open", WS_TABSTOP | BS_PUSHBUTTON, 0, OpenbtnId);
     convertbtn =
         MakeControl(Handle, "BUTTON", "Convert", WS_TABSTOP | BS_PUSHBUTTON, 0, ConvertbtnId);
+    // The trailing blank of Label1's text is part of it, as users know it.
     Label1 = MakeControl(Handle, "STATIC", "Eagle Pcb Txt File ", WS_GROUP | SS_LEFT | SS_NOPREFIX,
                          0, Label1Id);
     Label2 = MakeControl(Handle, "STATIC", "Protel pcb file to be saved", SS_LEFT | SS_NOPREFIX, 0,
@@ -140,7 +162,12 @@ void TForm1::convertbtnClick() {
 }
 
 void TForm1::Convert(const std::string& sourcePath, const std::string& destinationPath) {
-    padloom::Convert(sourcePath, destinationPath, InformUser);
+    // The box at the end, like the error box of a failure, shows the usual cursor.
+    BusyCursor busy;
+    padloom::Convert(sourcePath, destinationPath, [&busy](const std::string& text) {
+        busy.End();
+        InformUser(text);
+    });
 }
 
 // Focus given by the keyboard selects a text box's whole text.

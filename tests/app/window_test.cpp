@@ -440,6 +440,27 @@ private slots:
         QVERIFY(!QFile::exists(TempPath(QStringLiteral("out.pcb"))));
     }
 
+    // The busy cursor goes before either box shows, and is gone afterwards.
+    void convertShowsTheBoxesWithTheUsualCursor() {
+        QList<bool> busyAtBox;
+        auto noteCursor = [&](QWidget* modal) {
+            busyAtBox << (QApplication::overrideCursor() != nullptr);
+            QTest::keyClick(modal, Qt::Key_Return);
+        };
+        form_->Edit1->setText(GoodListing());
+        AnswerFileDialog(TempPath(QStringLiteral("board.pcb")));
+        answerer_->Expect(noteCursor);
+        ClickConvert();
+        VERIFY_ALL_ANSWERED();
+        form_->Edit1->setText(TempPath(QStringLiteral("missing.txt")));
+        AnswerFileDialog(TempPath(QStringLiteral("board.pcb")));
+        answerer_->Expect(noteCursor);
+        ClickConvert();
+        VERIFY_ALL_ANSWERED();
+        QCOMPARE(busyAtBox, QList<bool>({false, false}));
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
     void convertOntoItsOwnSource() {
         const QString listing = TempPath(QStringLiteral("listing.txt"));
         const QByteArray content = ReadAll(GoodListing());
