@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "render/renderfile.h"
+#include "tests/render/renderfiletest.h"
 #include "tests/render/rendertesting.h"
-#include "tests/support/tempfolder.h"
 #include "tests/support/win32/readonly.h"
 
 namespace padloom {
@@ -22,38 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Board;
 
-class RenderFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = testing::MakeTemporaryFolder("render_test.");
-        ASSERT_FALSE(dir_.empty());
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-
-    std::string Write(const std::string& name, const std::string& text) const {
-        std::ofstream(PathOf(name), std::ios::binary) << text;
-        return PathOf(name);
-    }
-
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    std::set<std::string> Names() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-            names.insert(entry.path().filename().string());
-        }
-        return names;
-    }
-
-    fs::path dir_;
-};
+using testing::RenderFileTest;
 
 const std::string Good = Board({"FT", "0 0 100 0 200 100 10 1 1 0 0"});
 

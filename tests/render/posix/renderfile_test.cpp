@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "tests/render/renderfiletest.h"
 #include "tests/render/rendertesting.h"
 
 namespace padloom {
@@ -18,38 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Board;
 
-// A fresh folder per test, removed afterwards.
-class RenderFileTest : public ::testing::Test {
+class RenderFileTest : public testing::RenderFileTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "render_test.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-
-    std::string Write(const std::string& name, const std::string& text) const {
-        std::ofstream(PathOf(name), std::ios::binary) << text;
-        return PathOf(name);
-    }
-
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    std::set<std::string> Names() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-            names.insert(entry.path().filename().string());
-        }
-        return names;
-    }
-
     // Runs the program with the arguments; its exit status, and what it wrote.
     int Run(const std::string& arguments, std::string* out = nullptr, std::string* err = nullptr) {
         const std::string outPath = (dir_.parent_path() / (dir_.filename().string() + ".out"));
@@ -67,8 +38,6 @@ protected:
         fs::remove(errPath);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-
-    fs::path dir_;
 };
 
 const std::string Good = Board({"FT", "0 0 100 0 200 100 10 1 1 0 0"});
