@@ -148,15 +148,16 @@ TEST_F(WindowsFileTest, MissingStandardHandlesGiveSixAndOneHundredFive) {
     EXPECT_IN_OUT_ERROR(writer.Close(), 103, "I/O error 103");
 }
 
+// No sharing conflict on a device: both writers open, write and close it.
 TEST_F(WindowsFileTest, TheNullDeviceTakesEverythingFromTwoWritersAtOnce) {
     TextWriter writer;
     TextWriter other;
-    writer.Create("NUL");
-    other.Create("nul");
-    writer.WriteLine(std::string(1000, 'x'));
-    other.WriteText("y");
-    writer.Close();
-    other.Close();
+    EXPECT_NO_THROW(writer.Create("NUL"));
+    EXPECT_NO_THROW(other.Create("nul"));
+    EXPECT_NO_THROW(writer.WriteLine(std::string(1000, 'x')));
+    EXPECT_NO_THROW(other.WriteText("y"));
+    EXPECT_NO_THROW(writer.Close());
+    EXPECT_NO_THROW(other.Close());
 }
 
 // A pipe as standard input: the broken pipe after the writer's last byte is
