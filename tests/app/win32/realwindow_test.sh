@@ -8,6 +8,7 @@
 # Usage: realwindow_test.sh PADLOOM.EXE WINDOWPROBE.EXE EXAMPLES SCREENSHOT.png
 set -euo pipefail
 . "$(dirname "$0")/freshprefix.sh"
+. "$(dirname "$0")/../../support/x11session.sh"
 program=$1
 probe_exe=$2
 examples=$3
@@ -35,23 +36,11 @@ fail() {
     exit 1
 }
 
-# Xvfb picks a free display itself and tells it through a pipe.
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/displayfd" 2>"$work/xvfb.log" &
-pids+=($!)
-read -r -t 20 number <"$work/displayfd" || fail "Xvfb did not start"
-export DISPLAY=":$number"
+start_x_server
 
 fresh_wine_prefix "$work/prefix" || fail "no Wine prefix"
 
-# The window manager gets a home of its own and sets no wallpaper, so no
-# message of its own comes up and takes the keyboard.
-mkdir -p "$work/.fluxbox"
-echo 'background: none' >"$work/.fluxbox/overlay"
-HOME="$work" fluxbox >"$work/wm.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 600); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start: $(cat "$work/wm.log")"
+start_window_manager
 
 probe() { wine "$probe_exe" "$@" 2>/dev/null | tr -d '\r'; }
 # "key=value" of the probe's output on the window named $1.
@@ -65,16 +54,6 @@ absent() {  # name: true when no such window is there
     grep -q '^missing=' <<<"$out"
 }
 winpath() { echo "Z:${1//\//\\}"; }
-x_window() {  # caption -> X window id
-    local id=""
-    for _ in $(seq 300); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) || true
-        [ -n "$id" ] && break
-        sleep 0.1
-    done
-    [ -n "$id" ] || fail "no visible X window named '$1'"
-    echo "$id"
-}
 keys() { xdotool key --clearmodifiers --delay 60 "$@"; sleep 0.3; }
 
 # Started by a name in capitals, to see the title rule on the real file name.
