@@ -20,6 +20,16 @@ check() {  # what, expected, actual
         failed=1
     fi
 }
+# A file failure's message ends with the system's own reason in brackets:
+# strerror's words on POSIX, checked as they are; Windows has words of its
+# own, so there only that some reason is there is checked.
+check_message() {  # what, expected, actual
+    if [ "${PADLOOM_TARGET_WINDOWS:-}" = 1 ] && [[ $2 == *")" ]]; then
+        [[ $3 == "${2% (*}"" ("?*")" ]] || check "$1" "${2% (*} (REASON)" "$3"
+    else
+        check "$1" "$2" "$3"
+    fi
+}
 run() {  # runs the tool; leaves status, out (stdout) and err (stderr)
     "$tool" "$@" >stdout 2>stderr
     status=$?
@@ -47,7 +57,7 @@ check "unknown format: destination emptied" 0 "$(stat -c %s out.pcb)"
 
 run missing.txt out.pcb
 check "missing source: status" 1 "$status"
-check "missing source: message with its full stop" "padloom-convert: missing.txt: File not found." "$err"
+check_message "missing source: message with its full stop and the reason" "padloom-convert: missing.txt: File not found. (No such file or directory)" "$err"
 check "missing source: stdout clean" "" "$out"
 
 run broken.txt out.pcb
@@ -58,12 +68,12 @@ check "failed conversion: residue kept" "$(printf 'PCB FILE 6 VERSION 1.10\r\n0 
 cp good.txt self.txt
 run self.txt self.txt
 check "onto itself: status" 1 "$status"
-check "onto itself: message" "padloom-convert: self.txt: I/O error 32." "$err"
+check_message "onto itself: message" "padloom-convert: self.txt: I/O error 32. (Resource temporarily unavailable)" "$err"
 cmp -s good.txt self.txt || check "onto itself: file unchanged" "$(cat good.txt)" "$(cat self.txt)"
 
 run good.txt /dev/full
 check "full device: status" 1 "$status"
-check "full device: message" "padloom-convert: /dev/full: I/O error 112." "$err"
+check_message "full device: message" "padloom-convert: /dev/full: I/O error 112. (No space left on device)" "$err"
 
 "$tool" - out.pcb <good.txt >stdout 2>stderr
 check "from stdin: status" 0 "$?"
@@ -151,7 +161,7 @@ while IFS='|' read -r name listing args expected; do
     want=1
     [[ $expected == *"Unkown format of file" ]] && want=2
     check "place [$name]: status" "$want" "$status"
-    check "place [$name]: message" "padloom-convert: $expected" "$err"
+    check_message "place [$name]: message" "padloom-convert: $expected" "$err"
     check "place [$name]: stdout clean" "" "$out"
 done <<TABLE
 line-integer|${begin}Linie\t16\t1\t0\tN\tZZ\t0\t0\t0\t0\t\r\n|SOURCE out.pcb|line-integer.txt:3: 'ZZ' is not a valid integer value.
@@ -163,12 +173,12 @@ package-real|${begin}Bauteil\r\nGehaeuse\tSO8\tIC1\tX\t0\t5080\t2540\t0\t0\t1\td
 rectangle-rest|${begin}Rechteck\t20\t1\t0\to\t0\t0\t254\t254\tLinie\t16\t\t\t\tbad\t\r\n|SOURCE out.pcb|rectangle-rest.txt:3: 'bad' is not a valid integer value.
 header|Board\r\nNo header\r\nLinie\r\n|SOURCE out.pcb|header.txt:2: Unkown format of file
 header-cr|Board\rBEGIN\r\n|SOURCE out.pcb|header-cr.txt:2: Unkown format of file
-missing-source||missing.txt out.pcb|missing.txt: File not found.
-missing-folder|${begin}|SOURCE nofolder/out.pcb|nofolder/out.pcb: Invalid filename.
-source-folder||locales out.pcb|locales: File access denied.
-destination-folder|${begin}|SOURCE locales|locales: File access denied.
-onto-itself|${begin}|SOURCE SOURCE|onto-itself.txt: I/O error 32.
-full-device|${begin}Linie\t16\t\t\t\t2540\t0\t5080\t2540\t254\t\r\n|SOURCE /dev/full|/dev/full: I/O error 112.
+missing-source||missing.txt out.pcb|missing.txt: File not found. (No such file or directory)
+missing-folder|${begin}|SOURCE nofolder/out.pcb|nofolder/out.pcb: Invalid filename. (No such file or directory)
+source-folder||locales out.pcb|locales: File access denied. (Is a directory)
+destination-folder|${begin}|SOURCE locales|locales: File access denied. (Is a directory)
+onto-itself|${begin}|SOURCE SOURCE|onto-itself.txt: I/O error 32. (Resource temporarily unavailable)
+full-device|${begin}Linie\t16\t\t\t\t2540\t0\t5080\t2540\t254\t\r\n|SOURCE /dev/full|/dev/full: I/O error 112. (No space left on device)
 TABLE
 
 # A write that fails while a record is converted is the destination's, not
@@ -181,12 +191,12 @@ cat good.txt records >long.txt
     "$tool" long.txt out.pcb >stdout 2>stderr
 )
 check "write failure in a record: status" 1 "$?"
-check "write failure in a record: place" "padloom-convert: out.pcb: I/O error" "$(sed 's/ [0-9]*\.$//' stderr)"
+check "write failure in a record: place" "padloom-convert: out.pcb: I/O error" "$(sed 's/ [0-9]*\.\( (.*)\)\{0,1\}$//' stderr)"
 
 # A source that cannot be read at all: the failure names its first line.
 "$tool" - out.pcb <&- >stdout 2>stderr
 check "closed stdin: status" 1 "$?"
-check "closed stdin: place" "padloom-convert: (standard input):1: I/O error" "$(sed 's/ [0-9]*\.$//' stderr)"
+check "closed stdin: place" "padloom-convert: (standard input):1: I/O error" "$(sed 's/ [0-9]*\.\( (.*)\)\{0,1\}$//' stderr)"
 
 # The summary: lines read, converted primitives by kind (a rectangle's rest
 # converted once more counts as its kind too), primitives on layers outside

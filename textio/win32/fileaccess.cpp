@@ -45,6 +45,21 @@ FileHandle OpenForReading(const std::string& path) {
     return Value(file);
 }
 
+std::string SystemReason(int code) {
+    if (code >= InOutCode::NotOpen && code <= InOutCode::NoUsableOutput) {
+        return {};  // the file objects' own codes, whatever the system calls them
+    }
+    char text[512];
+    DWORD length =
+        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                         static_cast<DWORD>(code), 0, text, sizeof text, nullptr);
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' ||
+                          text[length - 1] == ' ' || text[length - 1] == '.')) {
+        --length;
+    }
+    return std::string(text, length);
+}
+
 FileHandle StandardInput() {
     // A program without standard streams has no standard input handle: every
     // read then fails with the system's invalid-handle code.

@@ -201,5 +201,21 @@ TEST_F(WindowsFileTest, AnUnusableStandardOutputIsRefusedAndClosed) {
     EXPECT_FALSE(::GetHandleInformation(event, &flags)) << "the refused handle is still open";
 }
 
+// The system's words for a code, as padloom-convert adds them; none for the
+// file objects' own codes.
+TEST_F(WindowsFileTest, SystemReasonsAreTheSystemsWordsWithoutTheFullStop) {
+    for (const int code :
+         {InOutCode::FileNotFound, InOutCode::SharingViolation, InOutCode::DiskFull}) {
+        const std::string reason = SystemReason(code);
+        ASSERT_FALSE(reason.empty()) << code;
+        EXPECT_EQ(std::string(".\r\n ").find(reason.back()), std::string::npos)
+            << code << ": " << reason;
+    }
+    for (const int code :
+         {InOutCode::NotOpen, InOutCode::NotOpenForReading, InOutCode::NoUsableOutput}) {
+        EXPECT_EQ(SystemReason(code), "") << code;
+    }
+}
+
 }  // namespace
 }  // namespace padloom
