@@ -31,14 +31,13 @@ std::string Board(std::initializer_list<std::string> lines) {
 }
 
 std::string RenderText(const std::string& pcb) {
-    DrawingBounds bounds;
-    std::istringstream first(pcb);
-    ReadPcbRecords(first, bounds);
     std::ostringstream out;
-    SvgWriter writer(out, bounds.Bounds());
-    std::istringstream second(pcb);
-    ReadPcbRecords(second, writer);
-    writer.Finish();
+    WriteSvg(
+        [&pcb](RecordVisitor& visitor) {
+            std::istringstream in(pcb);
+            ReadPcbRecords(in, visitor);
+        },
+        out);
     return out.str();
 }
 
