@@ -63,7 +63,11 @@ std::size_t ShortestText(char* buffer, double value) {
     if (exponent < 0) {
         fixed += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
     } else if (count <= exponent + 1) {
-        fixed += digits + std::string(static_cast<std::size_t>(exponent + 1 - count), '0');
+        // A whole number: of the texts that long, the exact one (the fewest
+        // digits padded with zeros would read back too, but lie further off).
+        char whole[400];
+        std::snprintf(whole, sizeof whole, "%.0f", std::abs(value));
+        fixed += whole;
     } else {
         fixed += digits.substr(0, static_cast<std::size_t>(exponent + 1)) + '.' +
                  digits.substr(static_cast<std::size_t>(exponent + 1));

@@ -55,4 +55,14 @@ std::vector<const SvgElement*> Drawn(const SvgElement& svg) {
     return found;
 }
 
+std::vector<const SvgElement*> Groups(const SvgElement& svg, const std::string& kind) {
+    std::vector<const SvgElement*> groups;
+    for (const SvgElement* group : svg.FindAll("g")) {
+        if (group->Has("class") && group->Attribute("class") == kind) {
+            groups.push_back(group);
+        }
+    }
+    return groups;
+}
+
 }  // namespace padloom::testing
