@@ -61,6 +61,13 @@ TEST(NumberTextTest, ShortestTextIsCharconvsText) {
         EXPECT_EQ(Shortest(i * 0.0254), CharconvText(i * 0.0254));
     }
     std::mt19937_64 random(20261215);
+    // Short decimals of every length, as most of a board's numbers are.
+    for (int i = 0; i < 200000; ++i) {
+        const double whole = static_cast<double>(random() % 1000000000000000ull >> (random() % 50));
+        const double value = whole / std::pow(10.0, static_cast<double>(random() % 10));
+        ASSERT_EQ(Shortest(value), CharconvText(value)) << whole;
+        ASSERT_EQ(Shortest(-value), CharconvText(-value)) << whole;
+    }
     for (int i = 0; i < 200000; ++i) {
         const std::uint64_t bits = random();
         double value;
@@ -86,6 +93,25 @@ TEST(NumberTextTest, ReadDecimalTakesWhatCharconvTakes) {
         if (takes) {
             EXPECT_EQ(value, expected) << text;
         }
+    }
+    // Decimals of every length around the 15 digits read without strtod, the
+    // point anywhere, as the picture's numbers come.
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = random() % 2 ? "-" : "";
+        const int digits = 1 + static_cast<int>(random() % 18);
+        const int point = static_cast<int>(random() % (digits + 2)) - 1;
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) {
+                text += '.';
+            }
+            text += static_cast<char>('0' + random() % 10);
+        }
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        double value = -7;
+        ASSERT_TRUE(ReadDecimal(text.data(), text.data() + text.size(), value)) << text;
+        ASSERT_EQ(value, expected) << text;
     }
 }
 

@@ -12,7 +12,7 @@ const ProgressInterval = 100;  // ms
 
 // Above this size a board is not drawn (svg is ""): a picture of millions of
 // elements helps nobody and would take the page's memory.
-const PreviewLimit = 16 * 1024 * 1024;
+const PreviewLimit = 8 * 1024 * 1024;
 
 function blobSource(blob) {
   const reader = new FileReaderSync();
