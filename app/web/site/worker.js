@@ -43,6 +43,19 @@ self.onmessage = async (event) => {
   if (type !== 'convert') {
     return;
   }
+  try {
+    await convert(file, decimalMark);
+  } catch (error) {
+    // Not a failure of the conversion (those are told as padloom-convert
+    // tells them) but of the page's machinery: still an answer, never silence.
+    self.postMessage({
+      type: 'done', ok: false, status: 1, message: `${file.name}: ${error.message || error}`,
+      line: 0, lineText: '', summary: null,
+    });
+  }
+};
+
+async function convert(file, decimalMark) {
   const core = await corePromise;
   const pieces = [];
   let lastProgress = 0;
@@ -83,4 +96,4 @@ self.onmessage = async (event) => {
     svg: preview(core, output),
     summary: outcome.summary,
   });
-};
+}
