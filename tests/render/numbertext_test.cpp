@@ -12,6 +12,8 @@
 #include <random>
 #include <string>
 
+#include "tests/textio/propertyscale.h"
+
 namespace padloom {
 namespace {
 
@@ -62,13 +64,13 @@ TEST(NumberTextTest, ShortestTextIsCharconvsText) {
     }
     std::mt19937_64 random(20261215);
     // Short decimals of every length, as most of a board's numbers are.
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < PropertyCount(200000); ++i) {
         const double whole = static_cast<double>(random() % 1000000000000000ull >> (random() % 50));
         const double value = whole / std::pow(10.0, static_cast<double>(random() % 10));
         ASSERT_EQ(Shortest(value), CharconvText(value)) << whole;
         ASSERT_EQ(Shortest(-value), CharconvText(-value)) << whole;
     }
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < PropertyCount(200000); ++i) {
         const std::uint64_t bits = random();
         double value;
         std::memcpy(&value, &bits, sizeof value);
@@ -97,7 +99,7 @@ TEST(NumberTextTest, ReadDecimalTakesWhatCharconvTakes) {
     // Decimals of every length around the 15 digits read without strtod, the
     // point anywhere, as the picture's numbers come.
     std::mt19937_64 random(7);
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < PropertyCount(200000); ++i) {
         std::string text = random() % 2 ? "-" : "";
         const int digits = 1 + static_cast<int>(random() % 18);
         const int point = static_cast<int>(random() % (digits + 2)) - 1;
