@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPalette>
 
+#include "app/common/version.h"
 #include "app/qt/messageboxes.h"
 #include "app/qt/windowfont.h"
 #include "convert/convert.h"
@@ -42,7 +43,7 @@ TForm1::TForm1(QWidget* parent)
       SaveDlg(new TSaveDialog(this)),
       Label1(new QLabel(QStringLiteral("Eagle Pcb Txt File "), this)),
       Label2(new QLabel(QStringLiteral("Protel pcb file to be saved"), this)) {
-    setWindowTitle(QStringLiteral("Padloom V1.0"));
+    setWindowTitle(QStringLiteral(PADLOOM_CAPTION));
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::Button));
     setPalette(colours);

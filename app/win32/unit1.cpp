@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "app/common/version.h"
 #include "app/win32/messageboxes.h"
 #include "app/win32/windowfont.h"
 #include "convert/convert.h"
@@ -56,7 +57,7 @@ bool IsEdit(HWND control) {
 // same four; the labels start a group of their own and are never visited.
 TForm1::TForm1(HWND owner) {
     RegisterFormClass(WindowProc);
-    Handle = CreateWindowExA(FormExStyle, FormClass, "Padloom V1.0", FormStyle, FormLeft, FormTop,
+    Handle = CreateWindowExA(FormExStyle, FormClass, PADLOOM_CAPTION, FormStyle, FormLeft, FormTop,
                              0, 0, owner, nullptr, GetModuleHandleA(nullptr), this);
     constexpr DWORD editStyle = WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT;
     Edit1 = MakeControl(Handle, "EDIT", "", editStyle | WS_GROUP, WS_EX_CLIENTEDGE, Edit1Id);
