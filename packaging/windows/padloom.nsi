@@ -221,7 +221,7 @@ Section /o "Desktop shortcut" SectionDesktop
     CreateShortcut "$DESKTOP\Padloom.lnk" "$INSTDIR\padloom.exe" "" "$INSTDIR\padloom.exe" 0
 SectionEnd
 
-Section /o "Add padloom-convert and padloom-render to the system PATH" SectionPath
+Section /o "Add padloom-convert and padloom-render to PATH" SectionPath
     Call AddToPath
 SectionEnd
 
