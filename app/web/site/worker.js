@@ -14,6 +14,11 @@ const ProgressInterval = 100;  // ms
 // elements helps nobody and would take the page's memory.
 const PreviewLimit = 8 * 1024 * 1024;
 
+const EmptySummary = {
+  lines: 0, rectangles: 0, lineRecords: 0, arcs: 0, texts: 0, pads: 0, packages: 0, components: 0,
+  offMap: 0, passedOver: 0, passedOverLines: [],
+};
+
 function blobSource(blob) {
   const reader = new FileReaderSync();
   return {
@@ -50,7 +55,7 @@ self.onmessage = async (event) => {
     // tells them) but of the page's machinery: still an answer, never silence.
     self.postMessage({
       type: 'done', ok: false, status: 1, message: `${file.name}: ${error.message || error}`,
-      line: 0, lineText: '', summary: null,
+      line: 0, lineText: '', summary: EmptySummary,
     });
   }
 };
