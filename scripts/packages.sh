@@ -23,3 +23,5 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64)
 # The ARM64 cross build and its tests under user-mode emulation; GoogleTest is
 # built for it from the googletest sources.
 ARM64_PACKAGES=(g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user)
+# The browser edition: the core built with emscripten, tested under Node.
+WEB_PACKAGES=(emscripten nodejs)

@@ -139,7 +139,12 @@ std::string ListingLine(const std::string& sourcePath, std::uint64_t number) {
     try {
         padloom::LineReader reader;
         reader.Open(sourcePath);
-        for (std::uint64_t read = 0; read < number && !reader.AtEnd(); ++read) {
+        // Past the end the line is empty, as the conversion read it.
+        for (std::uint64_t read = 0; read < number; ++read) {
+            if (reader.AtEnd()) {
+                line.clear();
+                break;
+            }
             reader.ReadLine(line);
         }
         reader.Close();
