@@ -175,8 +175,13 @@ function showSuccess(item, result) {
   done.append(element("span", null, "Converted. "), download);
   body.append(done);
 
-  item.preview = new Preview(result.svg, result.name);
-  body.append(item.preview.element, summaryTable(result.summary, item.file.name));
+  if (result.svg) {
+    item.preview = new Preview(result.svg, result.name);
+    body.append(item.preview.element);
+  } else {
+    body.append(element("p", "note", "This board is too large to preview here; the file is complete."));
+  }
+  body.append(summaryTable(result.summary, item.file.name));
   status.textContent = `${item.file.name} converted: ${result.name} is ready to download.`;
 }
 

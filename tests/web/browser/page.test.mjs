@@ -32,11 +32,11 @@ function parseSummary(line) {
     );
   assert.ok(match, `unexpected summary line: ${line}`);
   const figures = {};
-  summaryKeys.forEach((key, index) => (figures[key] = Number(match[index + 2])));
-  figures.offMap = Number(match[10] ?? 0);
-  figures.passedOver = Number(match[11]);
-  figures.listed = match[12] ? match[12].split(", ").map(Number) : [];
-  figures.more = Number(match[13] ?? 0);
+  summaryKeys.forEach((key, index) => (figures[key] = Number(match[index + 1])));
+  figures.offMap = Number(match[9] ?? 0);
+  figures.passedOver = Number(match[10]);
+  figures.listed = match[11] ? match[11].split(", ").map(Number) : [];
+  figures.more = Number(match[12] ?? 0);
   return figures;
 }
 
@@ -124,7 +124,7 @@ function entry(page, index) {
     const link = item.querySelector("a[download]");
     const figures = {};
     for (const row of item.querySelectorAll("table.summary tr")) {
-      figures[row.dataset.key] = Number(row.cells[0].textContent.replace(/\D/g, ""));
+      figures[row.dataset.key] = Number(row.cells[1].textContent.replace(/\D/g, ""));
     }
     const passed = [...item.querySelectorAll("table.passed-over tbody tr")].map((row) => ({
       line: Number(row.cells[0].textContent),
@@ -164,32 +164,31 @@ async function blobBytes(page, url) {
   return Buffer.from(base64, "base64");
 }
 
-// The preview's SVG as shown: per layer, its groups' drawn elements and whether all are hidden.
-function shownLayers(page, imageUrl) {
-  return page.evaluate(async (url) => {
-    const text = await window.blobsMade.get(url).text();
-    const svg = new DOMParser().parseFromString(text, "image/svg+xml");
-    const layers = {};
-    for (const group of svg.querySelectorAll("g.layer[data-layer]")) {
-      const layer = (layers[group.getAttribute("data-layer")] ??= { elements: 0, hidden: true });
-      layer.elements += group.querySelectorAll("*:not(g):not(title)").length;
-      layer.hidden &&= group.getAttribute("display") === "none";
-    }
-    return layers;
-  }, imageUrl);
+// One element per drawn primitive: a drilled pad is a group of its copper and its hole.
+const primitive = ":is(line, path, text, ellipse, circle, rect, polygon, polyline, g.pad):not(g.pad *)";
+
+// Per layer of an SVG text: its primitives, its texts among them, and whether all its groups are hidden.
+function layersOf(page, svgText) {
+  return page.evaluate(
+    (text, primitive) => {
+      const svg = new DOMParser().parseFromString(text, "image/svg+xml");
+      const layers = {};
+      for (const group of svg.querySelectorAll("g.layer[data-layer]")) {
+        const layer = (layers[group.getAttribute("data-layer")] ??= { primitives: 0, texts: 0, hidden: true });
+        layer.primitives += group.querySelectorAll(primitive).length;
+        layer.texts += group.querySelectorAll("text").length;
+        layer.hidden &&= group.getAttribute("display") === "none";
+      }
+      return layers;
+    },
+    svgText,
+    primitive,
+  );
 }
 
-// The same, of the native renderer's SVG.
-function nativeLayers(page, svgText) {
-  return page.evaluate((text) => {
-    const svg = new DOMParser().parseFromString(text, "image/svg+xml");
-    const layers = {};
-    for (const group of svg.querySelectorAll("g.layer[data-layer]")) {
-      const layer = (layers[group.getAttribute("data-layer")] ??= { elements: 0, hidden: false });
-      layer.elements += group.querySelectorAll("*:not(g):not(title)").length;
-    }
-    return layers;
-  }, svgText);
+// The preview's SVG as shown now.
+async function shownLayers(page, imageUrl) {
+  return layersOf(page, (await blobBytes(page, imageUrl)).toString("utf8"));
 }
 
 async function assertSameAsNative(page, index, source, decimalMark) {
@@ -224,10 +223,19 @@ describe("the page", () => {
           `${source}: passed-over lines`,
         );
 
-        // The preview draws what the native renderer draws, layer by layer.
-        const drawn = await nativeLayers(page, await nativeRender(native.bytes));
+        // The preview draws what the native renderer draws, layer by layer: an
+        // element for each track, arc and pad record of the file.
+        const drawn = await layersOf(page, await nativeRender(native.bytes));
+        for (const layer of Object.values(drawn)) layer.hidden = false;
         assert.deepEqual(await shownLayers(page, shown.image), drawn, `${source}: preview`);
         assert.deepEqual([...shown.layers].sort(), Object.keys(drawn).sort(), `${source}: layer switches`);
+        const records = native.bytes.toString("latin1").match(/^[FC][TAP]\r$/gm)?.length ?? 0;
+        const layers = Object.values(drawn);
+        assert.equal(
+          layers.reduce((sum, layer) => sum + layer.primitives - layer.texts, 0),
+          records,
+          `${source}: tracks, arcs and pads drawn`,
+        );
       }
 
       // The sample board: one switch off hides that layer alone, on again shows it.
@@ -276,6 +284,24 @@ describe("the page", () => {
       assert.equal((await entry(page, 1)).alert.message, "notes.txt:2: Unkown format of file");
       // A failure does not stop the listings after it.
       await assertSameAsNative(page, 2, sample, ".");
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("a file name and a listing line with markup are shown as text", async () => {
+    const source = path.join(scratch, "notes &lt;b&gt; & co.txt");
+    await writeFile(source, "Header\n<i>no</i> start here <img src=x>\n");
+    const native = await convertNatively(source, ".");
+    assert.match(native.message, /:2: Unkown format of file$/);
+    const { context, page } = await openPage();
+    try {
+      await choose(page, [source]);
+      const shown = await entry(page, 0);
+      assert.equal(shown.name, "notes &lt;b&gt; & co.txt");
+      assert.equal(shown.alert.message, native.message);
+      assert.equal(shown.alert.lineText, "<i>no</i> start here <img src=x>");
+      assert.equal(await page.$$eval("#results :is(b, i, img)", (found) => found.length), 0);
     } finally {
       await context.close();
     }
@@ -336,7 +362,11 @@ describe("the page", () => {
     try {
       const input = await page.$("#listings");
       await input.uploadFile(big, sample, sample);
-      await page.waitForSelector('li.result[data-outcome="running"]');
+      // Part way through: some progress shown, not all of it.
+      await page.waitForFunction(() => {
+        const progress = document.querySelector("li.result:first-child progress");
+        return progress.value > 0 && progress.value < progress.max;
+      });
       // The third waits in the queue: its cancel takes it out before it starts.
       await page.click("li.result:nth-child(3) button.cancel");
       await page.click("li.result:first-child button.cancel");
@@ -357,7 +387,8 @@ describe("the page", () => {
       const focused = () =>
         page.evaluate(() => {
           const active = document.activeElement;
-          return active.id || active.getAttribute("aria-label") || active.textContent.trim() || active.tagName;
+          const label = active.labels?.[0]?.textContent.trim();
+          return active.getAttribute("aria-label") || label || active.textContent.trim() || active.tagName;
         });
       const tabTo = async (predicate, limit = 40) => {
         const seen = [];
@@ -369,17 +400,24 @@ describe("the page", () => {
         assert.fail(`not reached by Tab: ${predicate}; went through ${seen.join(" | ")}`);
       };
 
-      await tabTo(() => document.activeElement.id === "listings");
-      const [chooser] = await Promise.all([page.waitForFileChooser(), page.keyboard.press("Space")]);
-      assert.ok(chooser.isMultiple());
-      await chooser.accept([sample]);
+      const start = await tabTo(() => document.activeElement.id === "listings");
+      assert.equal(start.length, 1, "the file input comes first");
+      // Space opens the file chooser; the test answers it in the person's place.
+      const session = await page.createCDPSession();
+      await session.send("Page.enable");
+      await session.send("Page.setInterceptFileChooserDialog", { enabled: true });
+      const opened = new Promise((resolve) => session.once("Page.fileChooserOpened", resolve));
+      await page.keyboard.press("Space");
+      const chooser = await opened;
+      assert.equal(chooser.mode, "selectMultiple");
+      await session.send("DOM.setFileInputFiles", { files: [sample], backendNodeId: chooser.backendNodeId });
       await waitForResults(page, 1);
       await assertSameAsNative(page, 0, sample, ".");
 
       // The decimal mark follows the file input; then the result in reading order.
       const order = await tabTo(() => document.activeElement.matches(".viewport"));
       const position = (pattern) => order.findIndex((name) => pattern.test(name));
-      const wanted = [/^Point|^\.$|decimal/i, /^Download sample-board\.pcb$/, /^Zoom in$/, /^Fit$/, /^Layer/, /^Drawing of/];
+      const wanted = [/^Point/, /^Download sample-board\.pcb$/, /^Zoom in$/, /^Fit$/, /^Layer/, /^Drawing of/];
       const positions = wanted.map((pattern) => position(pattern));
       assert.ok(
         positions.every((at, i) => at >= 0 && (i === 0 || at > positions[i - 1])),
