@@ -175,13 +175,18 @@ function showSuccess(item, result) {
   done.append(element("span", null, "Converted. "), download);
   body.append(done);
 
+  // Side by side on a wide screen, one above the other on a narrow one.
+  const detail = element("div", "result-detail");
   if (result.svg) {
     item.preview = new Preview(result.svg, result.name);
-    body.append(item.preview.element);
+    detail.append(item.preview.element);
   } else {
-    body.append(element("p", "note", "This board is too large to preview here; the file is complete."));
+    detail.append(element("p", "note", "This board is too large to preview here; the file is complete."));
   }
-  body.append(summaryTable(result.summary, item.file.name));
+  const figures = element("div", "figures");
+  figures.append(summaryTable(result.summary, item.file.name));
+  detail.append(figures);
+  body.append(detail);
   status.textContent = `${item.file.name} converted: ${result.name} is ready to download.`;
 }
 

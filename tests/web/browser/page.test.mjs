@@ -137,7 +137,7 @@ function entry(page, index) {
       download: link && { name: link.getAttribute("download"), href: link.href },
       figures,
       passed,
-      more: [...item.querySelectorAll(".result-body > p")].map((p) => p.textContent).find((t) => /more$/.test(t)),
+      more: [...item.querySelectorAll(".result-body p")].map((p) => p.textContent).find((t) => /more$/.test(t)),
       alert: alert && {
         message: alert.querySelector(".message").textContent,
         lineText: alert.querySelector(".line code")?.textContent ?? null,
