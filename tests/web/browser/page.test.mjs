@@ -494,6 +494,22 @@ describe("the page", () => {
         return Promise.race([control, new Promise((resolve) => setTimeout(() => resolve(false), 30000))]);
       });
       assert.ok(controlled, "the service worker took control of the page");
+
+      // Installable: the manifest reads without errors and names icons the site has.
+      const session = await page.createCDPSession();
+      const manifest = await session.send("Page.getAppManifest");
+      assert.deepEqual(manifest.errors, []);
+      const icons = JSON.parse(manifest.data).icons;
+      assert.ok(icons.some((icon) => icon.sizes === "256x256" && icon.type === "image/png"));
+      for (const icon of icons) {
+        assert.equal((await fetch(new URL(icon.src, manifest.url))).status, 200, icon.src);
+      }
+      // The test's context of its own counts as incognito, where nothing installs.
+      const { installabilityErrors } = await session.send("Page.getInstallabilityErrors");
+      assert.deepEqual(
+        installabilityErrors.filter((error) => error.errorId !== "in-incognito"),
+        [],
+      );
       await choose(page, [sample]);
       await assertSameAsNative(page, 0, sample, ".");
       assert.deepEqual(await page.evaluate(() => window.policyViolations), []);
