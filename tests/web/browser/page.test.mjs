@@ -457,6 +457,52 @@ describe("the page", () => {
     }
   });
 
+  test("a listing dropped on the box converts; the wheel zooms, a drag pans and Fit shows the whole board", async () => {
+    const { context, page } = await openPage();
+    try {
+      const text = await readFile(sample, "latin1");
+      await page.evaluate((text) => {
+        const bytes = Uint8Array.from(text, (c) => c.charCodeAt(0));
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([bytes], "sample-board.txt", { type: "text/plain" }));
+        const zone = document.getElementById("dropzone");
+        for (const type of ["dragenter", "dragover", "drop"]) {
+          zone.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+        }
+      }, text);
+      await waitForResults(page, 1);
+      await assertSameAsNative(page, 0, sample, ".");
+
+      const view = () =>
+        page.$eval(".viewport", (viewport) => ({
+          scale: Number(viewport.dataset.scale),
+          transform: viewport.querySelector("img").style.transform,
+        }));
+      await page.waitForFunction(() => document.querySelector(".viewport").dataset.scale);
+      const fitted = await view();
+      await page.$eval(".viewport", (viewport) => viewport.scrollIntoView({ block: "center" }));
+      const box = await (await page.$(".viewport")).boundingBox();
+      const centre = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+      await page.mouse.move(centre.x, centre.y);
+      await page.mouse.wheel({ deltaY: -300 });
+      await page.waitForFunction((scale) => Number(document.querySelector(".viewport").dataset.scale) > scale, {}, fitted.scale);
+      const zoomed = await view();
+      await page.mouse.down();
+      await page.mouse.move(centre.x + 80, centre.y + 40, { steps: 4 });
+      await page.mouse.up();
+      const dragged = await view();
+      assert.equal(dragged.scale, zoomed.scale);
+      const offset = (transform) => transform.match(/-?[\d.]+/g).map(Number);
+      const [x0, y0] = offset(zoomed.transform);
+      const [x1, y1] = offset(dragged.transform);
+      assert.ok(Math.abs(x1 - x0 - 80) < 1 && Math.abs(y1 - y0 - 40) < 1, `${zoomed.transform} -> ${dragged.transform}`);
+      await page.click("text/Fit");
+      assert.deepEqual(await view(), fitted);
+    } finally {
+      await context.close();
+    }
+  });
+
   test("asks only its own origin, has a strict policy, and after going offline a reload still converts", async () => {
     const own = await serveSite();
     const context = await chromium.browser.createBrowserContext();
