@@ -503,7 +503,7 @@ describe("the page", () => {
     }
   });
 
-  test("asks only its own origin, has a strict policy, and after going offline a reload still converts", async () => {
+  test("a strict policy, installable, and after one visit it opens and converts offline, asking only its own origin", async () => {
     const own = await serveSite();
     const context = await chromium.browser.createBrowserContext();
     const page = await context.newPage();
@@ -556,19 +556,18 @@ describe("the page", () => {
         installabilityErrors.filter((error) => error.errorId !== "in-incognito"),
         [],
       );
+      // After that one visit, with nothing converted yet: no network at all,
+      // the browser offline and the server gone.
+      await page.setOfflineMode(true);
+      await own.close();
+      await page.reload({ waitUntil: "load" });
       await choose(page, [sample]);
       await assertSameAsNative(page, 0, sample, ".");
       assert.deepEqual(await page.evaluate(() => window.policyViolations), []);
 
       const foreign = requests.filter((url) => !url.startsWith(own.origin + "/") && !/^(blob|data):/.test(url));
       assert.deepEqual(foreign, []);
-
-      // No network at all: the browser offline and the server gone.
-      await page.setOfflineMode(true);
-      await own.close();
-      await page.reload({ waitUntil: "load" });
-      await choose(page, [sample]);
-      await assertSameAsNative(page, 0, sample, ".");
+      assert.ok(requests.some((url) => url.endsWith("/padloom-core.wasm")), "the requests were seen");
     } finally {
       await context.close();
       await own.close();
