@@ -14,7 +14,7 @@ export function localeDecimalMark(locales) {
 // The remembered choice, or null when none was made (or storage is off).
 export function storedDecimalMark(storage) {
   try {
-    const mark = storage.getItem(storageKey);
+    const mark = storage?.getItem(storageKey);
     return mark === "." || mark === "," ? mark : null;
   } catch {
     return null;
@@ -23,7 +23,7 @@ export function storedDecimalMark(storage) {
 
 export function storeDecimalMark(storage, mark) {
   try {
-    storage.setItem(storageKey, mark);
+    storage?.setItem(storageKey, mark);
   } catch {
     // Private modes may refuse storage: the choice then lasts for this visit.
   }

@@ -54,12 +54,21 @@ function showMark(mark, chosen) {
     : "Your browser's regional setting. A choice you make is kept for your next visit.";
 }
 
-const stored = storedDecimalMark(localStorage);
+// Reaching localStorage itself throws where a browser blocks site storage.
+function siteStorage() {
+  try {
+    return window.localStorage;
+  } catch {
+    return null;
+  }
+}
+
+const stored = storedDecimalMark(siteStorage());
 showMark(stored ?? localeDecimalMark(), stored !== null);
 for (const choice of markChoices) {
   choice.addEventListener("change", () => {
     if (!choice.checked) return;
-    storeDecimalMark(localStorage, choice.value);
+    storeDecimalMark(siteStorage(), choice.value);
     showMark(choice.value, true);
   });
 }

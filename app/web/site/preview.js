@@ -47,7 +47,7 @@ export class Preview {
     heading.id = `${id}-heading`;
 
     const tools = element("div", "preview-tools");
-    tools.setAttribute("role", "toolbar");
+    tools.setAttribute("role", "group");
     tools.setAttribute("aria-label", `Zoom of ${name}`);
     const zoomIn = element("button", null, "Zoom in");
     const zoomOut = element("button", null, "Zoom out");
@@ -61,7 +61,7 @@ export class Preview {
     this.#viewport = element("div", "viewport");
     this.#viewport.tabIndex = 0;
     this.#viewport.setAttribute("role", "group");
-    this.#viewport.setAttribute("aria-label", `Drawing of ${name}`);
+    this.#viewport.setAttribute("aria-label", `Movable drawing of ${name}`);
     this.#viewport.setAttribute("aria-describedby", `${id}-keys`);
     this.#image = element("img");
     this.#image.alt = `Drawing of ${name}`;

@@ -417,7 +417,7 @@ describe("the page", () => {
       // The decimal mark follows the file input; then the result in reading order.
       const order = await tabTo(() => document.activeElement.matches(".viewport"));
       const position = (pattern) => order.findIndex((name) => pattern.test(name));
-      const wanted = [/^Point/, /^Download sample-board\.pcb$/, /^Zoom in$/, /^Fit$/, /^Layer/, /^Drawing of/];
+      const wanted = [/^Point/, /^Download sample-board\.pcb$/, /^Zoom in$/, /^Fit$/, /^Layer/, /^Movable drawing of/];
       const positions = wanted.map((pattern) => position(pattern));
       assert.ok(
         positions.every((at, i) => at >= 0 && (i === 0 || at > positions[i - 1])),
