@@ -357,7 +357,7 @@ describe("the page", () => {
     // Large enough that the conversion is still running when cancel is pressed.
     const big = path.join(scratch, "big.txt");
     const record = "Linie\t16\t2\t0\tGND\t5080\t5080\t45720\t5080\t508\t\r\n";
-    await writeFile(big, "Large listing\r\nBEGIN\r\n" + record.repeat(400000));
+    await writeFile(big, "Large listing\r\nBEGIN\r\n" + record.repeat(800000));
     const { context, page } = await openPage();
     try {
       const input = await page.$("#listings");
