@@ -25,3 +25,6 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 nsis osslsigncode opens
 ARM64_PACKAGES=(g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user)
 # The browser edition: the core built with emscripten, tested under Node.
 WEB_PACKAGES=(emscripten nodejs)
+# The page's tests in a real browser (puppeteer-core and axe-core come from npm,
+# with the npm that nodejs brings).
+BROWSER_TEST_PACKAGES=(chromium)
