@@ -74,9 +74,11 @@ private:
     std::string text_;
 };
 
-// One pass over the source, read to "ENDPCB".
+// One pass over the source, read to "ENDPCB". The reason of a write that
+// failed in an earlier pass is kept in errno for the writer's check.
 void ReadPass(const Source& source, RecordVisitor& visitor) {
     const std::unique_ptr<std::istream> in = source.Open();
+    const int earlier = errno;
     errno = 0;
     try {
         ReadPcbRecords(*in, visitor);
@@ -85,6 +87,9 @@ void ReadPass(const Source& source, RecordVisitor& visitor) {
     }
     if (in->bad()) {
         throw RenderError(source.Name() + ": cannot read: " + Reason(errno, "read error"));
+    }
+    if (errno == 0) {
+        errno = earlier;
     }
 }
 
@@ -111,17 +116,16 @@ private:
 };
 
 // Written as it is drawn: a failure may leave part of the picture there.
-void DrawOnStandardOutput(const Source& source, const Box& drawing) {
-    SvgWriter writer(std::cout, drawing);
-    ReadPass(source, writer);
-    writer.Finish();
+void DrawOnStandardOutput(const Source& source) {
+    errno = 0;
+    WriteSvg([&source](RecordVisitor& visitor) { ReadPass(source, visitor); }, std::cout);
     std::cout.flush();
     if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
         throw RenderError("(standard output): cannot write: " + Reason(errno, "write error"));
     }
 }
 
-void DrawIntoFile(const Source& source, const Box& drawing, const std::string& destinationPath) {
+void DrawIntoFile(const Source& source, const std::string& destinationPath) {
     TemporaryFile temporary(destinationPath);
     errno = 0;
     std::ofstream out(temporary.Path(), std::ios::binary | std::ios::trunc);
@@ -129,10 +133,8 @@ void DrawIntoFile(const Source& source, const Box& drawing, const std::string& d
         throw RenderError(destinationPath +
                           ": cannot create: " + Reason(errno, "cannot be created"));
     }
-    SvgWriter writer(out, drawing);
-    ReadPass(source, writer);
-    writer.Finish();
-    // A write that failed during the pass left its reason in errno.
+    WriteSvg([&source](RecordVisitor& visitor) { ReadPass(source, visitor); }, out);
+    // A write that failed during the passes left its reason in errno.
     out.flush();
     if (!out) {
         throw RenderError(destinationPath + ": cannot write: " + Reason(errno, "write error"));
@@ -150,12 +152,13 @@ void DrawIntoFile(const Source& source, const Box& drawing, const std::string& d
 
 void RenderPcbFile(const std::string& sourcePath, const std::string& destinationPath) {
     const Source source(sourcePath);
+    // The first pass fails before anything is created.
     DrawingBounds bounds;
     ReadPass(source, bounds);
     if (destinationPath.empty()) {
-        DrawOnStandardOutput(source, bounds.Bounds());
+        DrawOnStandardOutput(source);
     } else {
-        DrawIntoFile(source, bounds.Bounds(), destinationPath);
+        DrawIntoFile(source, destinationPath);
     }
 }
 
