@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/common/standardstreams.h"
+#include "app/common/version.h"
 #include "render/renderfile.h"
 
 namespace {
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
             Print(stdout, HelpText);
             return ExitDrawn;
         } else if (argument == "--version") {
-            Print(stdout, "padloom-render 1.0\n");
+            Print(stdout, "padloom-render " PADLOOM_VERSION "\n");
             return ExitDrawn;
         } else {
             return WrongUsage("unknown option '" + argument + "'");

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/common/version.h"
 #include "tests/render/renderfiletest.h"
 #include "tests/render/rendertesting.h"
 
@@ -131,7 +132,7 @@ TEST_F(RenderFileTest, ProgramExitStatusesAndMessages) {
         EXPECT_EQ(err, "");
     }
     EXPECT_EQ(Run("--version", &out, &err), 0);
-    EXPECT_EQ(out, "padloom-render 1.0\n");
+    EXPECT_EQ(out, "padloom-render " PADLOOM_VERSION "\n");
 
     for (const std::string& arguments : std::vector<std::string>{
              "", source, source + " a.svg b.svg", "-x a b", "'' " + PathOf("empty.svg")}) {
