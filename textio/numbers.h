@@ -15,6 +15,14 @@ namespace padloom {
 //   "42 ", "2147483648", "12.5", "", "-", "0x" -> failure
 Integer ParseInteger(std::string_view text);
 
+// The common whole-number field: an optional "-" and one to nine plain digits,
+// which cannot leave the range; false for every other text, which then takes
+// ParseInteger's full rules. The first step of ParseInteger.
+//   "2540" -> 2540   "-7" -> -7   "007" -> 7   "+7", " 7", "$7", "1234567890", "-", "" -> false
+bool ReadShortDecimal(std::string_view text, Integer& value);
+// The same, byte by byte: what ReadShortDecimal is checked and measured against.
+bool ReadShortDecimalPlain(std::string_view text, Integer& value);
+
 // Text to extended real, correctly rounded. Blanks around, one optional sign, a
 // mantissa with DecimalMark(), an optional exponent whose digits stop at 500 or
 // more. A NUL ends the text. Raises EConvertError
@@ -23,6 +31,14 @@ Integer ParseInteger(std::string_view text);
 //   "12.5" -> 12.5  "-.5" -> -0.5  "." -> 0  "1e" -> 1  "1e500" -> 10^500
 //   "1e4999", "1e5000", "1.2.3", "INF", "0x10", "" -> failure
 Extended ParseReal(std::string_view text);
+
+// The common real field: an optional "-", then one to 19 digits with or
+// without the decimal mark among them, and nothing else, read in one pass; false
+// for every other text. The first step of ParseReal.
+//   "61074.59" -> 61074.59   "-.5" -> -0.5   "5." -> 5   "+1", " 1", "1e3", ".", "" -> false
+bool ReadShortReal(std::string_view text, Extended& value);
+// ParseReal without that first step: the grammar, then the value.
+Extended ParseRealInFull(std::string_view text);
 
 // Decimal digits, "-" for negatives, no blanks: -2147483648 -> "-2147483648".
 std::string FormatInteger(Integer value);
