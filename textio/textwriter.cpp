@@ -22,6 +22,7 @@ void TextWriter::Create(const std::string& path) {
     passOnAtOnce_ = file_.passOnAtOnce;
     count_ = 0;
     open_ = true;
+    pieceLimit_ = passOnAtOnce_ ? 0 : BufferSize;
 }
 
 void TextWriter::RequireOpen() const {
@@ -107,6 +108,7 @@ void TextWriter::Close() {
         }
     }
     open_ = false;
+    pieceLimit_ = 0;
     if (file_.owned) {
         file_.owned = false;
         if (const int code = CloseFile(file_.handle); code != 0) {

@@ -37,7 +37,7 @@ public:
     // there, or null when it must go through WriteText. PieceWritten then
     // hands back the count of bytes put there, which the room must hold.
     char* PieceRoom(std::size_t size) {
-        if (!open_ || passOnAtOnce_ || !Fits(size)) {
+        if (count_ + size >= pieceLimit_) {
             return nullptr;
         }
         pieceRoom_ = size;
@@ -68,6 +68,9 @@ private:
     bool passOnAtOnce_ = false;
     std::size_t count_ = 0;
     std::size_t pieceRoom_ = 0;  // the room given by the last PieceRoom
+    // The buffer's size while pieces may go straight into it (open, and not
+    // passing its output on at once), else 0: one comparison for PieceRoom.
+    std::size_t pieceLimit_ = 0;
     char buffer_[BufferSize];
 };
 
