@@ -32,15 +32,24 @@ public:
     std::string ReadLine();
     // The same, into a buffer the caller reuses (its capacity is kept).
     void ReadLine(std::string& line);
+    // The same line as a view, valid until the next call of any operation: of
+    // the reader's own buffer where the line lies in one block, else of
+    // `spill`, which then holds it (its capacity is kept).
+    std::string_view NextLine(std::string& spill);
     // Closes the file; the unread rest is ignored.
     void Close();
     // The bytes taken from the file since Open, for a progress display.
     std::uint64_t BytesRead() const { return bytesRead_; }
 
 private:
-    // Fills the buffer with the next block; false when nothing more could be read.
+    // Fills the buffer with the next block and finds its stops; false when
+    // nothing more could be read.
     bool Refill();
     void RequireOpen() const;
+    // The place of the first stop not yet passed, or count_ when none is left.
+    std::size_t NextStop() const;
+    // Passes the stop NextStop gave.
+    void PassStop();
 
     FileHandle file_ = 0;
     bool open_ = false;
@@ -48,7 +57,12 @@ private:
     std::size_t position_ = 0;
     std::size_t count_ = 0;
     std::uint64_t bytesRead_ = 0;
-    char buffer_[BufferSize];
+    // Every LF, CR and Ctrl-Z of the block from position_ on, a bit each, found
+    // once per block.
+    static constexpr std::size_t MaskWords = BufferSize / 64;
+    std::uint64_t stops_[MaskWords] = {};
+    // Zeroed at first, so that the stop search may look at all of it.
+    char buffer_[BufferSize] = {};
 };
 
 }  // namespace padloom
