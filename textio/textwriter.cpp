@@ -22,7 +22,7 @@ void TextWriter::Create(const std::string& path) {
     passOnAtOnce_ = file_.passOnAtOnce;
     count_ = 0;
     open_ = true;
-    pieceLimit_ = passOnAtOnce_ ? 0 : BufferSize;
+    pieceLimit_ = passOnAtOnce_ ? 0 : BufferSize + PieceSlack + 1;
 }
 
 void TextWriter::RequireOpen() const {
@@ -35,6 +35,16 @@ int TextWriter::PassOn() {
     const std::size_t size = count_;
     count_ = 0;
     return WriteBlock(file_.handle, buffer_, size);
+}
+
+void TextWriter::PassOnFullBlock() {
+    const std::size_t beyond = count_ - BufferSize;
+    count_ = 0;
+    if (const int code = WriteBlock(file_.handle, buffer_, BufferSize); code != 0) {
+        throw EInOutError(code);
+    }
+    std::memmove(buffer_, buffer_ + BufferSize, beyond);
+    count_ = beyond;
 }
 
 int TextWriter::Append(const char* data, std::size_t size) {

@@ -15,10 +15,6 @@ double CutLength(Extended dividend) {
     return TruncateToWhole(StoreAsDouble(quotient));
 }
 
-Integer CutIntegerLength(std::string_view field) {
-    return static_cast<Integer>(std::int64_t{ParseInteger(field)} * 10 / 254);
-}
-
 double RoundedLength(Extended dividend) {
     const Extended quotient = dividend / LengthDivisor;
     return static_cast<double>(RoundToWhole(quotient));

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "textio/arithmetic/extended.h"
+#include "textio/numbers.h"
 
 namespace padloom {
 
@@ -23,7 +25,9 @@ double CutLength(Extended dividend);
 // exact quotient is either whole or at least 1/127 away from the next whole.
 // A negative zero comes out as 0, which is how FormatReal writes it anyway.
 //   254 -> 10   126 -> 4   -30 -> -1   -10 -> 0
-Integer CutIntegerLength(std::string_view field);
+inline Integer CutIntegerLength(std::string_view field) {
+    return static_cast<Integer>(std::int64_t{ParseInteger(field)} * 10 / 254);
+}
 
 // The extended quotient rounded to the nearest whole, halves to even, with no
 // double between (only a rectangle's extents): 126 -> 5   38 -> 1   39 -> 2
