@@ -20,7 +20,7 @@ bool StandsAt(const char* at, const char* last, const char (&keyword)[N]) {
 }
 
 // The keywords that begin with the byte at `at` and stand there in full.
-unsigned KeywordsAt(const char* at, const char* last) {
+inline unsigned KeywordsAt(const char* at, const char* last) {
     switch (*at) {
         case 'R':
             return StandsAt(at, last, "Rechteck") ? RectangleKeyword : 0u;

@@ -43,10 +43,8 @@ void LineReader::Open(const std::string& path) {
     bytesRead_ = 0;
 }
 
-void LineReader::RequireOpen() const {
-    if (!open_) {
-        throw EInOutError(InOutCode::NotOpenForReading);
-    }
+void LineReader::NotOpen() {
+    throw EInOutError(InOutCode::NotOpenForReading);
 }
 
 bool LineReader::Refill() {
@@ -92,12 +90,8 @@ void LineReader::PassStop() {
     }
 }
 
-bool LineReader::AtEnd() {
-    RequireOpen();
-    if (position_ == count_ && !Refill()) {
-        return true;
-    }
-    return buffer_[position_] == CtrlZ;
+bool LineReader::AtEndOfBlock() {
+    return !Refill() || buffer_[position_] == CtrlZ;
 }
 
 std::string LineReader::ReadLine() {

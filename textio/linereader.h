@@ -27,7 +27,13 @@ public:
     // for an empty path (see SetStandardStreamsAvailable).
     void Open(const std::string& path);
     // True when the next byte is a Ctrl-Z or no byte is left. Consumes nothing.
-    bool AtEnd();
+    bool AtEnd() {
+        RequireOpen();
+        if (position_ == count_) {
+            return AtEndOfBlock();
+        }
+        return buffer_[position_] == 26;  // Ctrl-Z
+    }
     // The text up to the next line end, without it; an empty line at the end.
     std::string ReadLine();
     // The same, into a buffer the caller reuses (its capacity is kept).
@@ -45,7 +51,14 @@ private:
     // Fills the buffer with the next block and finds its stops; false when
     // nothing more could be read.
     bool Refill();
-    void RequireOpen() const;
+    void RequireOpen() const {
+        if (!open_) {
+            NotOpen();
+        }
+    }
+    [[noreturn]] static void NotOpen();
+    // AtEnd once the block is used up: reads the next one.
+    bool AtEndOfBlock();
     // The place of the first stop not yet passed, or count_ when none is left.
     std::size_t NextStop() const;
     // Passes the stop NextStop gave.

@@ -1,6 +1,4 @@
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "textio/failures.h"
@@ -93,7 +91,7 @@ Integer ReadDecimal(std::string_view text, std::size_t first, bool negative,
 
 // Every form the short decimal does not cover: blanks, "+", hex, ten digits,
 // a NUL, and every text that fails.
-Integer ParseIntegerInFull(std::string_view whole) {
+Integer ParseIntegerByRules(std::string_view whole) {
     std::string_view text = whole;
     // A NUL ends the text. Fields are a few bytes: a plain loop is cheaper
     // than a call to memchr.
@@ -138,70 +136,12 @@ bool ReadShortDecimalPlain(std::string_view text, Integer& value) {
     return true;
 }
 
-namespace {
-
-// Up to eight digits as one 64-bit word, checked and combined in a few steps
-// of plain arithmetic, without a loop. The word holds the bytes in text order
-// from its lowest byte up (little-endian targets; others take the byte loop).
-inline bool ReadShortDecimalWord(std::string_view text, Integer& value) {
-    if constexpr (std::endian::native != std::endian::little) {
-        return ReadShortDecimalPlain(text, value);
-    }
-    const bool minus = !text.empty() && text[0] == '-';
-    const char* const digits = text.data() + (minus ? 1 : 0);
-    const std::size_t count = text.size() - (minus ? 1 : 0);
-    if (count - 1 >= 8) {
-        return ReadShortDecimalPlain(text, value);  // nine digits, or none
-    }
-    // The bytes of the digits, read without going past them: two overlapping
-    // four-byte loads, or the first, middle and last byte of a shorter text.
-    std::uint64_t word;
-    if (count >= 4) {
-        std::uint32_t low;
-        std::uint32_t high;
-        std::memcpy(&low, digits, 4);
-        std::memcpy(&high, digits + count - 4, 4);
-        word = low | std::uint64_t{high} << (8 * (count - 4));
-    } else {
-        const auto byte = [digits](std::size_t i) {
-            return std::uint64_t{static_cast<unsigned char>(digits[i])} << (8 * i);
-        };
-        word = byte(0) | byte(count / 2) | byte(count - 1);
-    }
-    // The digit values, each byte from 0 to 9 only if the text was a digit: a
-    // byte below '0' borrows and sets its high bit, one above '9' sets it
-    // once 0x76 is added. A carry or borrow only leaves a byte that failed.
-    const auto unused = static_cast<unsigned>(64 - 8 * count);
-    const std::uint64_t used = ~std::uint64_t{0} >> unused;
-    std::uint64_t v = word - (0x3030303030303030u & used);
-    if (((v + 0x7676767676767676u) | v) & 0x8080808080808080u & used) {
-        return false;
-    }
-    // Leading zeros make eight digits of the same value; then neighbouring
-    // digits to pairs, pairs to fours, fours to the eight.
-    v <<= unused;
-    v = v * 10 + (v >> 8);
-    constexpr std::uint64_t Pairs = 0x000000FF000000FFu;
-    v = ((v & Pairs) * (100 + (std::uint64_t{1000000} << 32)) +
-         ((v >> 16) & Pairs) * (1 + (std::uint64_t{10000} << 32))) >>
-        32;
-    const auto magnitude = static_cast<std::uint32_t>(v);
-    value = minus ? -static_cast<Integer>(magnitude) : static_cast<Integer>(magnitude);
-    return true;
-}
-
-}  // namespace
-
-bool ReadShortDecimal(std::string_view text, Integer& value) {
-    return ReadShortDecimalWord(text, value);
-}
-
-Integer ParseInteger(std::string_view text) {
+Integer ParseIntegerInFull(std::string_view text) {
     Integer value;
-    if (ReadShortDecimalWord(text, value)) {
-        return value;
+    if (ReadShortDecimalPlain(text, value)) {
+        return value;  // nine digits
     }
-    return ParseIntegerInFull(text);
+    return ParseIntegerByRules(text);
 }
 
 }  // namespace padloom

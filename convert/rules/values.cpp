@@ -33,21 +33,4 @@ double Sum(double a, double b) {
     return StoreAsDouble(sum);
 }
 
-bool MapLayer(Integer listingLayer, double& pcbLayer) {
-    switch (listingLayer) {
-        case 2:
-            pcbLayer = 16;
-            return true;
-        case 16:
-            pcbLayer = 1;
-            return true;
-        case 20:
-        case 21:
-            pcbLayer = 17;
-            return true;
-        default:
-            return false;
-    }
-}
-
 }  // namespace padloom

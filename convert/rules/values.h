@@ -45,7 +45,22 @@ double Sum(double a, double b);
 
 // The PCB layer of a listing layer: 2 -> 16, 16 -> 1, 20 -> 17, 21 -> 17.
 // False for every other layer, whose line is passed over.
-bool MapLayer(Integer listingLayer, double& pcbLayer);
+inline bool MapLayer(Integer listingLayer, double& pcbLayer) {
+    switch (listingLayer) {
+        case 2:
+            pcbLayer = 16;
+            return true;
+        case 16:
+            pcbLayer = 1;
+            return true;
+        case 20:
+        case 21:
+            pcbLayer = 17;
+            return true;
+        default:
+            return false;
+    }
+}
 
 // Every pad lies on this layer.
 inline constexpr double PadLayer = 34;

@@ -100,15 +100,21 @@ TEST(ParseIntegerTest, ANulEndsTheText) {
 // The word-wide read of the short decimal and its byte loop: every text of up
 // to four bytes from an alphabet of digits and their neighbours, random texts
 // of every length around the eight the word holds, with each byte once
-// replaced; the answer and the value must be the same, and ParseInteger's.
+// replaced; the answer and the value must be the same, and ParseInteger's,
+// and the full rules must read what the byte loop reads.
 TEST(ReadShortDecimal, AgreesWithThePlainFormAndWithParseInteger) {
     const char alphabet[] = {'0', '1', '5', '9', '-', '+', ' ', '/', ':', '\0', '\xb0', 'x'};
     const auto expectAgreement = [](const std::string& text) {
         Integer plain = 12345;
         Integer fast = 12345;
         const bool plainRead = ReadShortDecimalPlain(text, plain);
-        ASSERT_EQ(plainRead, ReadShortDecimal(text, fast)) << "'" << text << "'";
+        const bool nineDigits = text.size() - (text[0] == '-' ? 1 : 0) == 9;
+        // Nine digits are the byte loop's alone.
+        ASSERT_EQ(plainRead && !nineDigits, ReadShortDecimal(text, fast)) << "'" << text << "'";
         if (plainRead) {
+            ASSERT_EQ(plain, ParseIntegerInFull(text)) << text;
+        }
+        if (plainRead && !nineDigits) {
             ASSERT_EQ(plain, fast) << text;
             ASSERT_EQ(plain, ParseInteger(text)) << text;
         }
