@@ -37,9 +37,7 @@ void LineReader::Open(const std::string& path) {
     open_ = true;
     position_ = 0;
     count_ = 0;
-    for (std::uint64_t& word : stops_) {
-        word = 0;
-    }
+    stops_ = 0;
     bytesRead_ = 0;
 }
 
@@ -50,44 +48,19 @@ void LineReader::NotOpen() {
 bool LineReader::Refill() {
     position_ = 0;
     count_ = 0;
-    for (std::uint64_t& word : stops_) {
-        word = 0;
-    }
+    stops_ = 0;
     if (const int code = ReadBlock(file_, buffer_, BufferSize, count_); code != 0) {
         throw EInOutError(code);
     }
     bytesRead_ += count_;
-    static_assert(StopMaskBytes == 64 && BufferSize % StopMaskBytes == 0);
-    for (std::size_t i = 0; i < MaskWords; ++i) {
-        const std::size_t first = i * StopMaskBytes;
-        if (first >= count_) {
-            break;
+    static_assert(StopMaskBytes * 2 == BufferSize);
+    if (count_ != 0) {
+        stops_ = Wide{StopMask(buffer_ + StopMaskBytes)} << 64 | StopMask(buffer_);
+        if (count_ < BufferSize) {
+            stops_ &= (Wide{1} << count_) - 1;  // the bytes read only
         }
-        std::uint64_t mask = StopMask(buffer_ + first);
-        if (count_ - first < StopMaskBytes) {
-            mask &= (std::uint64_t{1} << (count_ - first)) - 1;  // the bytes read only
-        }
-        stops_[i] = mask;
     }
     return count_ != 0;
-}
-
-std::size_t LineReader::NextStop() const {
-    for (std::size_t i = 0; i < MaskWords; ++i) {
-        if (stops_[i] != 0) {
-            return i * StopMaskBytes + static_cast<std::size_t>(std::countr_zero(stops_[i]));
-        }
-    }
-    return count_;
-}
-
-void LineReader::PassStop() {
-    for (std::uint64_t& word : stops_) {
-        if (word != 0) {
-            word &= word - 1;
-            return;
-        }
-    }
 }
 
 bool LineReader::AtEndOfBlock() {
@@ -107,18 +80,16 @@ void LineReader::ReadLine(std::string& line) {
     }
 }
 
-std::string_view LineReader::NextLine(std::string& spill) {
-    RequireOpen();
+std::string_view LineReader::NextLineInPieces(std::string& spill) {
     // The line stays in the buffer until a block ends inside it or a lone CR
     // is dropped from it; from then on it is gathered in spill.
     bool spilled = false;
     const auto gather = [&](const char* run, std::size_t size) {
-        if (spilled) {
-            spill.append(run, size);
-        } else {
-            spill.assign(run, size);
+        if (!spilled) {
+            spill.clear();
             spilled = true;
         }
+        spill.append(run, size);
     };
     const auto line = [&](const char* run, std::size_t size) {
         if (!spilled) {
@@ -167,9 +138,7 @@ void LineReader::Close() {
     open_ = false;
     position_ = 0;
     count_ = 0;
-    for (std::uint64_t& word : stops_) {
-        word = 0;
-    }
+    stops_ = 0;
     if (ownsFile_) {
         ownsFile_ = false;
         if (const int code = CloseFile(file_); code != 0) {
