@@ -43,33 +43,41 @@ public:
     // Field `number`, which lies beyond every field taken before.
     std::string_view Take(int number) {
         assert(number > taken_);
+        // The field ends at the tab `tabs` on; each tab before it is passed.
+        int tabs = number - taken_;
+        taken_ = number;
+        const char* field = first_;
         for (;;) {
-            while (tabs_ == 0) {
+            if (tabs_ == 0) {
                 if (scanned_ == last_) {
                     // No tab left: this field and every later one is empty, and
                     // the line keeps the text after the last tab.
-                    taken_ = number;
+                    first_ = field;
                     line_ = Rest();
                     return {};
                 }
-                base_ = scanned_;
-                tabs_ = TabMask(begin_, base_, last_);
-                scanned_ = static_cast<std::size_t>(last_ - base_) > TabMaskBytes
-                               ? base_ + TabMaskBytes
-                               : last_;
+                Scan();
+                continue;
             }
             const char* const tab = base_ + std::countr_zero(tabs_);
             tabs_ &= tabs_ - 1;
-            const char* const field = first_;
-            first_ = tab + 1;
-            if (++taken_ == number) {
+            if (--tabs == 0) {
+                first_ = tab + 1;
                 line_ = Rest();
                 return std::string_view(field, static_cast<std::size_t>(tab - field));
             }
+            field = tab + 1;
         }
     }
 
 private:
+    // The tabs of the next bytes, a mask's worth.
+    void Scan() {
+        base_ = scanned_;
+        tabs_ = TabMask(begin_, base_, last_);
+        scanned_ =
+            static_cast<std::size_t>(last_ - base_) > TabMaskBytes ? base_ + TabMaskBytes : last_;
+    }
     std::string_view Rest() const {
         return std::string_view(first_, static_cast<std::size_t>(last_ - first_));
     }

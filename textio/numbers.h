@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "textio/arithmetic/extended.h"
+#include "textio/digitwriter.h"
 
 namespace padloom {
 
@@ -110,7 +111,15 @@ void AppendInteger(std::string& out, Integer value);
 // The same text into a caller's buffer of at least IntegerTextCapacity bytes;
 // gives the end of the text. For the hot path: no string, no allocation.
 inline constexpr std::size_t IntegerTextCapacity = 11;
-char* FormatIntegerInto(char* out, Integer value);
+inline char* FormatIntegerInto(char* out, Integer value) {
+    // The magnitude in unsigned arithmetic, so -2147483648 has one too.
+    const std::uint32_t magnitude =
+        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    if (value < 0) {
+        *out++ = '-';
+    }
+    return WriteDecimalDigits(out, magnitude);
+}
 
 // General form with 15 significant digits, DecimalMark() as the separator:
 //   1234 -> "1234"   0, -0 -> "0"   12.5 -> "12.5"   0.1+0.2 -> "0.3"

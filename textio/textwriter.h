@@ -44,12 +44,16 @@ public:
         if (count_ + size >= pieceLimit_) {
             return nullptr;
         }
-        pieceRoom_ = size;
+#ifndef NDEBUG
+        pieceRoom_ = size;  // for PieceWritten's check only
+#endif
         return buffer_ + count_;
     }
     void PieceWritten(std::size_t size) {
+#ifndef NDEBUG
         assert(size <= pieceRoom_ && "more bytes handed back than room given");
         pieceRoom_ = 0;
+#endif
         count_ += size;
         if (count_ >= BufferSize) {
             PassOnFullBlock();
@@ -61,7 +65,9 @@ public:
 private:
     // Whether `size` more bytes go into the buffer and still leave it short
     // of full: a full buffer is passed on at once, which only Append does.
-    bool Fits(std::size_t size) const { return size < BufferSize - count_; }
+    bool Fits(std::size_t size) const {
+        return size < BufferSize - count_;
+    }
     void RequireOpen() const;
     // Appends to the buffer, passing on each full one; stops at the first
     // failure and gives its code (0 when none).
