@@ -47,6 +47,27 @@ int DecimalDigitCount(Unsigned value) {
 // end of the text.
 template <class Unsigned>
 char* WriteDecimalDigits(char* out, Unsigned value) {
+    // Lengths and layers have one to four digits: those without a loop.
+    if (value < 100) {
+        if (value < 10) {
+            *out = static_cast<char>('0' + value);
+            return out + 1;
+        }
+        std::memcpy(out, &DigitPairs[static_cast<std::size_t>(2 * value)], 2);
+        return out + 2;
+    }
+    if (value < 10000) {
+        const auto high = static_cast<std::uint32_t>(value) / 100;
+        const auto low = static_cast<std::uint32_t>(value) - high * 100;
+        if (high < 10) {
+            *out++ = static_cast<char>('0' + high);
+        } else {
+            std::memcpy(out, &DigitPairs[2 * high], 2);
+            out += 2;
+        }
+        std::memcpy(out, &DigitPairs[2 * low], 2);
+        return out + 2;
+    }
     char* const end = out + DecimalDigitCount(value);
     char* first = end;
     while (value >= 100) {

@@ -30,8 +30,8 @@ bool ReadShortDecimalPlain(std::string_view text, Integer& value);
 // ParseInteger without that first step.
 Integer ParseIntegerInFull(std::string_view text);
 
-// Up to eight digits as one 64-bit word, checked and combined in a few steps
-// of plain arithmetic, without a loop. The word holds the bytes in text order
+// Four to eight digits as one 64-bit word, checked and combined in a few
+// steps of plain arithmetic, without a loop. The word holds the bytes in text order
 // from its lowest byte up (little-endian targets; others take the byte loop).
 inline bool ReadShortDecimal(std::string_view text, Integer& value) {
     if constexpr (std::endian::native != std::endian::little) {
@@ -43,21 +43,27 @@ inline bool ReadShortDecimal(std::string_view text, Integer& value) {
     if (count - 1 >= 8) {
         return false;  // nine digits or more, or none
     }
-    // The bytes of the digits, read without going past them: two overlapping
-    // four-byte loads, or the first, middle and last byte of a shorter text.
-    std::uint64_t word;
-    if (count >= 4) {
-        std::uint32_t low;
-        std::uint32_t high;
-        std::memcpy(&low, digits, 4);
-        std::memcpy(&high, digits + count - 4, 4);
-        word = low | std::uint64_t{high} << (8 * (count - 4));
-    } else {
-        const auto byte = [digits](std::size_t i) {
-            return std::uint64_t{static_cast<unsigned char>(digits[i])} << (8 * i);
-        };
-        word = byte(0) | byte(count / 2) | byte(count - 1);
+    // A layer or a width: a few digits, one at a time.
+    if (count <= 3) {
+        std::uint32_t magnitude = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto digit =
+                static_cast<std::uint32_t>(static_cast<unsigned char>(digits[i])) - '0';
+            if (digit > 9) {
+                return false;
+            }
+            magnitude = magnitude * 10 + digit;
+        }
+        value = minus ? -static_cast<Integer>(magnitude) : static_cast<Integer>(magnitude);
+        return true;
     }
+    // The bytes of the digits, read without going past them: two overlapping
+    // four-byte loads.
+    std::uint32_t low;
+    std::uint32_t high;
+    std::memcpy(&low, digits, 4);
+    std::memcpy(&high, digits + count - 4, 4);
+    const std::uint64_t word = low | std::uint64_t{high} << (8 * (count - 4));
     // The digit values, each byte from 0 to 9 only if the text was a digit: a
     // byte below '0' borrows and sets its high bit, one above '9' sets it
     // once 0x76 is added. A carry or borrow only leaves a byte that failed.
