@@ -12,7 +12,6 @@ namespace padloom {
 namespace {
 
 constexpr char LF = '\n';
-constexpr char CR = '\r';
 constexpr char CtrlZ = 26;
 
 }  // namespace

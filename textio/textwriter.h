@@ -83,7 +83,7 @@ private:
     bool open_ = false;
     bool passOnAtOnce_ = false;
     std::size_t count_ = 0;
-    std::size_t pieceRoom_ = 0;  // the room given by the last PieceRoom
+    [[maybe_unused]] std::size_t pieceRoom_ = 0;  // the room given by the last PieceRoom
     // Above the buffered bytes, room for a piece: BufferSize + PieceSlack + 1
     // while pieces may go straight into the buffer (open, and not passing its
     // output on at once), else 0: one comparison for PieceRoom.
