@@ -66,6 +66,7 @@ private:
 }  // namespace
 
 void RenderPcbFile(const std::string& sourcePath, const std::string& destinationPath) {
+    // The first pass fails before anything is created.
     DrawingBounds bounds;
     ReadPass(sourcePath, bounds);
 
@@ -74,9 +75,7 @@ void RenderPcbFile(const std::string& sourcePath, const std::string& destination
     if (!out) {
         throw RenderError(destinationPath + ": cannot create: " + SystemReason());
     }
-    SvgWriter writer(out, bounds.Bounds());
-    ReadPass(sourcePath, writer);
-    writer.Finish();
+    WriteSvg([&sourcePath](RecordVisitor& visitor) { ReadPass(sourcePath, visitor); }, out);
     out.close();
     if (!out) {
         throw RenderError(destinationPath + ": cannot write: " + SystemReason());
