@@ -12,6 +12,7 @@ using TellUser = std::function<void(const std::string& text)>;
 
 // The two texts Convert shows the user at its end.
 inline constexpr const char* ConvertedMessage = "File has been converted.";
+// "Unkown" is spelt as users have always seen it, on purpose.
 inline constexpr const char* UnknownFormatMessage = "Unkown format of file";
 
 // Converts the board listing at sourcePath into a PCB ASCII file at

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
 
 #include "render/drawingbounds.h"
 #include "render/filereplace.h"
@@ -16,28 +19,77 @@ namespace padloom {
 
 namespace {
 
-std::string SystemReason() {
-    return std::strerror(errno);
+// The system's reason for a failure of the call just made, which set errno;
+// the streams do not always say why they failed, and then errno is still 0
+// from before the call and the general words stand in.
+std::string Reason(int code, const char* general) {
+    return code != 0 ? std::strerror(code) : general;
 }
 
-// One pass over the source: opened anew, read to "ENDPCB".
-void ReadPass(const std::string& sourcePath, RecordVisitor& visitor) {
-    std::ifstream in(sourcePath, std::ios::binary);
-    if (!in) {
-        throw RenderError(sourcePath + ": cannot open: " + SystemReason());
+// The source, opened anew for each of the two passes. Standard input is read
+// once and kept, since it cannot be read again.
+class Source {
+public:
+    explicit Source(const std::string& path)
+        : path_(path), name_(path.empty() ? "(standard input)" : path) {
+        if (path.empty()) {
+            ReadStandardInput();
+        }
     }
-    // A folder opens, and its failing reads look like an empty file to the stream.
-    std::error_code ignored;
-    if (std::filesystem::is_directory(sourcePath, ignored)) {
-        throw RenderError(sourcePath + ": cannot open: " + std::strerror(EISDIR));
+
+    const std::string& Name() const { return name_; }
+
+    std::unique_ptr<std::istream> Open() const {
+        if (path_.empty()) {
+            return std::make_unique<std::istringstream>(text_);
+        }
+        // A folder opens, and its failing reads look like an empty file to the stream.
+        std::error_code ignored;
+        if (std::filesystem::is_directory(path_, ignored)) {
+            throw RenderError(name_ + ": cannot open: " + std::strerror(EISDIR));
+        }
+        errno = 0;
+        auto in = std::make_unique<std::ifstream>(path_, std::ios::binary);
+        if (!*in) {
+            throw RenderError(name_ + ": cannot open: " + Reason(errno, "cannot be opened"));
+        }
+        return in;
     }
+
+private:
+    void ReadStandardInput() {
+        char block[65536];
+        errno = 0;
+        std::size_t got;
+        while ((got = std::fread(block, 1, sizeof block, stdin)) > 0) {
+            text_.append(block, got);
+        }
+        if (std::ferror(stdin)) {
+            throw RenderError(name_ + ": cannot read: " + Reason(errno, "read error"));
+        }
+    }
+
+    std::string path_;
+    std::string name_;
+    std::string text_;
+};
+
+// One pass over the source, read to "ENDPCB". The reason of a write that
+// failed in an earlier pass is kept in errno for the writer's check.
+void ReadPass(const Source& source, RecordVisitor& visitor) {
+    const std::unique_ptr<std::istream> in = source.Open();
+    const int earlier = errno;
+    errno = 0;
     try {
-        ReadPcbRecords(in, visitor);
+        ReadPcbRecords(*in, visitor);
     } catch (const PcbFormatError& error) {
-        throw RenderError(sourcePath + ":" + std::to_string(error.Line()) + ": " + error.what());
+        throw RenderError(source.Name() + ":" + std::to_string(error.Line()) + ": " + error.what());
     }
-    if (in.bad()) {
-        throw RenderError(sourcePath + ": cannot read: " + SystemReason());
+    if (in->bad()) {
+        throw RenderError(source.Name() + ": cannot read: " + Reason(errno, "read error"));
+    }
+    if (errno == 0) {
+        errno = earlier;
     }
 }
 
@@ -63,25 +115,51 @@ private:
     bool kept_ = false;
 };
 
-}  // namespace
+// Written as it is drawn: a failure may leave part of the picture there.
+void DrawOnStandardOutput(const Source& source) {
+    errno = 0;
+    WriteSvg([&source](RecordVisitor& visitor) { ReadPass(source, visitor); }, std::cout);
+    std::cout.flush();
+    if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        throw RenderError("(standard output): cannot write: " + Reason(errno, "write error"));
+    }
+}
 
-void RenderPcbFile(const std::string& sourcePath, const std::string& destinationPath) {
-    // The first pass fails before anything is created.
-    DrawingBounds bounds;
-    ReadPass(sourcePath, bounds);
-
+void DrawIntoFile(const Source& source, const std::string& destinationPath) {
     TemporaryFile temporary(destinationPath);
+    errno = 0;
     std::ofstream out(temporary.Path(), std::ios::binary | std::ios::trunc);
     if (!out) {
-        throw RenderError(destinationPath + ": cannot create: " + SystemReason());
+        throw RenderError(destinationPath +
+                          ": cannot create: " + Reason(errno, "cannot be created"));
     }
-    WriteSvg([&sourcePath](RecordVisitor& visitor) { ReadPass(sourcePath, visitor); }, out);
+    WriteSvg([&source](RecordVisitor& visitor) { ReadPass(source, visitor); }, out);
+    // A write that failed during the passes left its reason in errno.
+    out.flush();
+    if (!out) {
+        throw RenderError(destinationPath + ": cannot write: " + Reason(errno, "write error"));
+    }
+    errno = 0;
     out.close();
     if (!out) {
-        throw RenderError(destinationPath + ": cannot write: " + SystemReason());
+        throw RenderError(destinationPath + ": cannot write: " + Reason(errno, "write error"));
     }
     RenameOnto(temporary.Path(), destinationPath);
     temporary.Keep();
+}
+
+}  // namespace
+
+void RenderPcbFile(const std::string& sourcePath, const std::string& destinationPath) {
+    const Source source(sourcePath);
+    // The first pass fails before anything is created.
+    DrawingBounds bounds;
+    ReadPass(source, bounds);
+    if (destinationPath.empty()) {
+        DrawOnStandardOutput(source);
+    } else {
+        DrawIntoFile(source, destinationPath);
+    }
 }
 
 }  // namespace padloom

@@ -17,6 +17,13 @@ namespace padloom {
 // Sharing: a file opened for reading lets others read it but nobody write it;
 // a file created for writing lets others read it but nobody else write it.
 
+// The system's own words for the failure behind an EInOutError code, without
+// a full stop: "No space left on device" for 112 after a full disk on Linux.
+// Empty when the system gave no reason: for the file objects' own codes
+// (103 to 105), and on POSIX for a code that is not the one this thread's
+// last failed system call was given (the reason is kept for that one only).
+std::string SystemReason(int code);
+
 // A descriptor on POSIX, a HANDLE on Windows.
 using FileHandle = std::intptr_t;
 
@@ -50,7 +57,8 @@ FileHandle StandardInput();
 WritableFile OpenForWriting(const std::string& path);
 
 // Standard output if it is a disk file, a pipe or a character device;
-// otherwise 105.
+// otherwise 105. On Windows a refused standard output handle is also closed:
+// nothing may write to standard output after that failure.
 WritableFile OpenStandardOutput();
 
 // Reads up to size bytes into data; got is 0 at the end of the input (a

@@ -155,6 +155,10 @@ std::vector<Job> PlanJobs(const Options& options) {
         names.push_back(name);
         jobs.push_back({source, InFolder(options.outputDir, name)});
     }
+    // One complaint now rather than one "Invalid filename." per source later.
+    if (!IsFolder(options.outputDir)) {
+        throw UsageError("no folder '" + options.outputDir + "' to convert into");
+    }
     return jobs;
 }
 

@@ -12,11 +12,13 @@
 #include "app/cli/platform.h"
 #include "app/cli/progress.h"
 #include "app/cli/summary.h"
+#include "app/common/standardstreams.h"
 #include "app/common/version.h"
 #include "convert/convert.h"
 #include "textio/arithmetic/extended.h"
 #include "textio/decimalmark.h"
 #include "textio/failures.h"
+#include "textio/fileaccess.h"
 #include "textio/linereader.h"
 
 namespace {
@@ -53,9 +55,10 @@ constexpr const char* HelpText =
     "      --help            show this text\n"
     "      --version         show the version\n"
     "\n"
-    "Failures go to standard error with the place they arose:\n"
+    "Failures go to standard error with the place they arose; a file failure\n"
+    "adds the system's reason in brackets:\n"
     "  padloom-convert: board.txt:57: 'ZZ' is not a valid integer value.\n"
-    "  padloom-convert: out/board.pcb: Invalid filename.\n"
+    "  padloom-convert: out/board.pcb: Invalid filename. (No such file or directory)\n"
     "  padloom-convert: board.txt:2: Unkown format of file\n"
     "Lines are counted as they are read: LF or CR LF ends a line, a lone CR\n"
     "does not. A failed conversion leaves DEST with what was written before.\n"
@@ -139,8 +142,15 @@ int RunJob(const Job& job, const Options& options, bool showProgress) {
         // memory) is told the same way.
         progress.Clear();
         const auto* known = dynamic_cast<const padloom::Exception*>(&failure);
-        Complain(FailurePlace(job, report),
-                 padloom::FailureText(known ? known->Message() : failure.what()));
+        std::string text = padloom::FailureText(known ? known->Message() : failure.what());
+        // A file failure adds the system's own reason: "I/O error 112. (No
+        // space left on device)". The window shows the message alone.
+        if (const auto* file = dynamic_cast<const padloom::EInOutError*>(&failure)) {
+            if (const std::string reason = padloom::SystemReason(file->Code()); !reason.empty()) {
+                text += " (" + reason + ")";
+            }
+        }
+        Complain(FailurePlace(job, report), text);
         return ExitFailed;
     }
     if (report.HeaderRejected) {
@@ -155,6 +165,7 @@ int RunJob(const Job& job, const Options& options, bool showProgress) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    PassStandardStreamsUnchanged();
     Options options;
     std::vector<Job> jobs;
     try {

@@ -11,6 +11,9 @@ namespace padloom::cli {
 // Whether standard error is a terminal (a console on Windows).
 bool StandardErrorIsTerminal();
 
+// Whether path names an existing folder.
+bool IsFolder(const std::string& path);
+
 // The size of the regular file at path, or 0 when it is none or unknown.
 std::uint64_t RegularFileSize(const std::string& path);
 

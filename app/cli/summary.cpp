@@ -12,9 +12,11 @@ std::string Count(std::uint64_t count, const char* singular, const char* plural)
 }  // namespace
 
 std::string SummaryLine(const std::string& source, const ConversionReport& report) {
-    std::string line = source + ": " + Count(report.Lines, "line", "lines") + "; ";
+    std::string line = source + ": " + Count(report.Lines, "line", "lines") + " read; ";
     line += Count(report.Rectangles, "rectangle", "rectangles") + ", ";
-    line += Count(report.LineRecords, "line", "lines") + ", ";
+    // Line primitives are "tracks", so that no count of them reads like one of
+    // the listing's lines beside it.
+    line += Count(report.LineRecords, "track", "tracks") + ", ";
     line += Count(report.Arcs, "arc", "arcs") + ", ";
     line += Count(report.Texts, "text", "texts") + ", ";
     line += Count(report.Pads, "pad", "pads") + ", ";

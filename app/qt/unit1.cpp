@@ -1,5 +1,6 @@
 #include "app/qt/unit1.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +8,7 @@
 #include <QMimeData>
 #include <QPalette>
 #include <QUrl>
+#include <exception>
 
 #include "app/common/version.h"
 #include "app/qt/messageboxes.h"
@@ -40,6 +42,37 @@ QPushButton* MakeButton(const QString& text, QWidget* parent) {
     return button;
 }
 
+// The busy cursor over the program while a conversion runs, until End() or
+// the end of the scope, whichever comes first.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { End(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+    void End() {
+        if (busy_) {
+            QApplication::restoreOverrideCursor();
+            busy_ = false;
+        }
+    }
+
+private:
+    bool busy_ = true;
+};
+
+// Runs a command of the window and shows its failure in the error box. The
+// handlers are called from the toolkit's signal dispatch, which no failure
+// may unwind through.
+template <typename Command>
+void ShowingFailure(Command command) {
+    try {
+        command();
+    } catch (const std::exception& failure) {
+        ShowFailure(failure);
+    }
+}
+
 }  // namespace
 
 // Created in the declared order, which is also the tab order of the four
@@ -53,6 +86,7 @@ TForm1::TForm1(QWidget* parent)
       openbtn(MakeButton(QStringLiteral("Open"), this)),
       convertbtn(MakeButton(QStringLiteral("Convert"), this)),
       SaveDlg(new TSaveDialog(this)),
+      // The trailing blank of Label1's text is part of it, as users know it.
       Label1(new QLabel(QStringLiteral("Eagle Pcb Txt File "), this)),
       Label2(new QLabel(QStringLiteral("Protel pcb file to be saved"), this)) {
     setWindowTitle(QStringLiteral(PADLOOM_CAPTION));
@@ -112,22 +146,31 @@ void TForm1::dropEvent(QDropEvent* event) {
 }
 
 void TForm1::openbtnClick() {
-    OpenDlg->Execute();
-    if (!OpenDlg->FileName().isEmpty()) {
-        Edit1->setText(OpenDlg->FileName());
-    }
+    ShowingFailure([this] {
+        OpenDlg->Execute();
+        if (!OpenDlg->FileName().isEmpty()) {
+            Edit1->setText(OpenDlg->FileName());
+        }
+    });
 }
 
 void TForm1::convertbtnClick() {
-    // A cancel must not convert: it would overwrite the last confirmed
-    // destination or fail on an empty path.
-    if (!SaveDlg->Execute()) {
-        return;
-    }
-    Edit2->setText(SaveDlg->FileName());
-    Convert(PathBytes(Edit1->text()), PathBytes(Edit2->text()));
+    ShowingFailure([this] {
+        // A cancel must not convert: it would overwrite the last confirmed
+        // destination or fail on an empty path.
+        if (!SaveDlg->Execute()) {
+            return;
+        }
+        Edit2->setText(SaveDlg->FileName());
+        Convert(PathBytes(Edit1->text()), PathBytes(Edit2->text()));
+    });
 }
 
 void TForm1::Convert(const std::string& sourcePath, const std::string& destinationPath) {
-    padloom::Convert(sourcePath, destinationPath, InformUser);
+    // The box at the end, like the error box of a failure, shows the usual cursor.
+    BusyCursor busy;
+    padloom::Convert(sourcePath, destinationPath, [&busy](const std::string& text) {
+        busy.End();
+        InformUser(text);
+    });
 }

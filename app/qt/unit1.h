@@ -11,8 +11,8 @@
 #include "app/qt/filedialogs.h"
 
 // The main window: a box for the source path, a box for the destination path,
-// and the Open and Convert commands. Every failure of a command goes on to the
-// application object, which shows it; nothing here catches.
+// and the Open and Convert commands. Each command shows its own failure in the
+// error box and returns, so the window goes on.
 class TForm1 : public QWidget {
 public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -30,12 +30,15 @@ public:
     // chosen, as if confirmed in the open dialog, as a full path.
     void StartWith(const QString& path);
     // Open: the open dialog's file name, when there is one, goes into Edit1.
+    // A failure is shown with ShowFailure.
     void openbtnClick();
     // Convert: asks for the destination; a cancel ends the command, otherwise
-    // Edit2 takes the confirmed path and the conversion runs to its end.
+    // Edit2 takes the confirmed path and the conversion runs to its end. A
+    // failure is shown with ShowFailure.
     void convertbtnClick();
     // Converts the listing at sourcePath into the file at destinationPath,
     // reporting the outcome with InformUser; a failure goes on to the caller.
+    // The busy cursor shows until the outcome is told or the failure leaves.
     void Convert(const std::string& sourcePath, const std::string& destinationPath);
 
 protected:

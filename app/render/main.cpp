@@ -1,47 +1,92 @@
-#include <iostream>
+// padloom-render: draws a PCB ASCII file as an SVG picture.
+// Exit status: 0 drawn, 1 failed, 64 wrong usage.
+
+#include <cstdio>
+#include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/common/standardstreams.h"
+#include "app/common/version.h"
 #include "render/renderfile.h"
 
 namespace {
 
-constexpr int UsageExit = 64;  // EX_USAGE
-constexpr const char* Usage = "usage: padloom-render BOARD.pcb OUT.svg";
+constexpr int ExitDrawn = 0;
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 64;  // EX_USAGE
 
-int UsageError(const std::string& reason) {
-    std::cerr << "padloom-render: " << reason << '\n' << Usage << '\n';
-    return UsageExit;
+constexpr const char* UsageLine = "Usage: padloom-render [OPTION]... BOARD.pcb OUT.svg\n";
+constexpr const char* HelpText =
+    "\n"
+    "Draws the PCB ASCII file BOARD.pcb as an SVG picture in OUT.svg.\n"
+    "\n"
+    "  BOARD.pcb      the PCB ASCII file; \"-\" reads standard input\n"
+    "  OUT.svg        the picture, replaced only once it is complete; \"-\"\n"
+    "                 writes standard output\n"
+    "  -h, --help     show this text\n"
+    "      --version  show the version\n"
+    "      --         what follows is a path, even when it starts with '-'\n"
+    "\n"
+    "Failures go to standard error with the place they arose:\n"
+    "  padloom-render: board.pcb:9: expected 11 values on a track line, found 9\n"
+    "\n"
+    "Exit status: 0 drawn, 1 failed (OUT.svg left as it was), 64 wrong usage.\n";
+
+void Print(std::FILE* stream, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
+int WrongUsage(const std::string& complaint) {
+    Print(stderr, "padloom-render: " + complaint + "\n");
+    Print(stderr, UsageLine);
+    Print(stderr, "Try 'padloom-render --help' for more information.\n");
+    return ExitUsage;
+}
+
+// "-" is standard input or output, which the renderer names with an empty path.
+std::string RenderPath(const std::string& argument) {
+    return argument == "-" ? std::string() : argument;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    PassStandardStreamsUnchanged();
     std::vector<std::string> paths;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (!optionsEnded && arg == "--help") {
-            std::cout << Usage << "\n\nDraws the PCB ASCII file BOARD.pcb as an SVG picture in "
-                      << "OUT.svg.\nExit status: 0 done, 1 failed (nothing written), 64 usage.\n";
-            return 0;
+        const std::string argument = argv[i];
+        if (argument.empty()) {
+            // The renderer would take it for standard input.
+            return WrongUsage("an empty path");
         }
-        if (!optionsEnded && arg == "--") {
+        if (optionsEnded || argument == "-" || argument[0] != '-') {
+            paths.push_back(argument);
+        } else if (argument == "--") {
             optionsEnded = true;
-        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            return UsageError("unknown option '" + arg + "'");
+        } else if (argument == "-h" || argument == "--help") {
+            Print(stdout, UsageLine);
+            Print(stdout, HelpText);
+            return ExitDrawn;
+        } else if (argument == "--version") {
+            Print(stdout, "padloom-render " PADLOOM_VERSION "\n");
+            return ExitDrawn;
         } else {
-            paths.push_back(arg);
+            return WrongUsage("unknown option '" + argument + "'");
         }
     }
     if (paths.size() != 2) {
-        return UsageError("expected two paths, found " + std::to_string(paths.size()));
+        return WrongUsage("expected two paths, found " + std::to_string(paths.size()));
     }
     try {
-        padloom::RenderPcbFile(paths[0], paths[1]);
-    } catch (const padloom::RenderError& error) {
-        std::cerr << error.what() << '\n';
-        return 1;
+        padloom::RenderPcbFile(RenderPath(paths[0]), RenderPath(paths[1]));
+    } catch (const std::exception& failure) {
+        // RenderError names its place; anything else (out of memory) is told the same way.
+        Print(stderr, std::string("padloom-render: ") + failure.what() + "\n");
+        return ExitFailed;
     }
-    return 0;
+    return ExitDrawn;
 }

@@ -1,6 +1,7 @@
 #include "app/win32/application.h"
 
 #include "app/win32/applicationtitle.h"
+#include "app/win32/windowsystem.h"
 #include "textio/decimalmark.h"
 
 namespace {
@@ -21,13 +22,15 @@ TApplication::TApplication() {
     windowClass.hIcon = icon;
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.lpszClassName = ApplicationClass;
-    RegisterClassA(&windowClass);
+    RegisterWindowClass(windowClass);
     // Of no size, in the middle of the screen: there is nothing to see but
     // its task-bar entry.
-    Handle = CreateWindowExA(0, ApplicationClass, ApplicationTitle().c_str(),
-                             WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
-                             GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2,
-                             0, 0, nullptr, nullptr, instance, nullptr);
+    Handle = RequireWindow(
+        CreateWindowExA(0, ApplicationClass, ApplicationTitle().c_str(),
+                        WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                        GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
+                        nullptr, nullptr, instance, nullptr),
+        ApplicationClass);
     SendMessageA(Handle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
 }
 

@@ -4,24 +4,33 @@
 
 #include "app/win32/application.h"
 #include "app/win32/commandlinepath.h"
+#include "app/win32/messageboxes.h"
 #include "app/win32/unit1.h"
+#include "app/win32/windowsystem.h"
 #include "textio/arithmetic/extended.h"
 #include "textio/decimalmark.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
     padloom::EstablishArithmetic();
     padloom::SetDecimalMark(padloom::RegionalDecimalMark());
-    TApplication application;
-    TForm1 form(application.Handle);
-    Form1 = &form;
-    // "padloom.exe FILE", as "Open with" and a file dropped on the program's
-    // icon start it.
-    const std::string path = PathFromCommandLine(arguments);
-    if (!path.empty()) {
-        form.StartWith(path);
+    try {
+        TApplication application;
+        TForm1 form(application.Handle);
+        Form1 = &form;
+        // "padloom.exe FILE", as "Open with" and a file dropped on the
+        // program's icon start it.
+        const std::string path = PathFromCommandLine(arguments);
+        if (!path.empty()) {
+            form.StartWith(path);
+        }
+        form.Show();
+        const int exitCode = application.Run(form.Handle);
+        Form1 = nullptr;
+        return exitCode;
+    } catch (const WindowSystemError& failure) {
+        // No window to go on with: the error box, on its own, and the end.
+        Form1 = nullptr;
+        ShowFailure(failure);
+        return 1;
     }
-    form.Show();
-    const int exitCode = application.Run(form.Handle);
-    Form1 = nullptr;
-    return exitCode;
 }

@@ -8,6 +8,7 @@
 #include "app/common/layoutscale.h"
 #include "app/win32/applicationtitle.h"
 #include "app/win32/unit1.h"
+#include "app/win32/windowsystem.h"
 #include "textio/failures.h"
 
 namespace {
@@ -52,16 +53,13 @@ LRESULT CALLBACK MessageFormProc(HWND box, UINT message, WPARAM wParam, LPARAM l
 }
 
 void RegisterMessageForm() {
-    static const bool registered = [] {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = MessageFormProc;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.lpszClassName = MessageFormClass;
-        return RegisterClassA(&windowClass) != 0;
-    }();
-    (void)registered;
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = MessageFormProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = MessageFormClass;
+    RegisterWindowClass(windowClass);
 }
 
 HFONT CreateMessageFont() {
@@ -115,52 +113,71 @@ private:
     std::vector<HWND> disabled_;
 };
 
-}  // namespace
+// Where everything of the box goes: the text wrapped at half the screen width
+// and the button below it, both centred, the margins scaled by the line height.
+struct BoxLayout {
+    SIZE text{};
+    int textTop = 0;
+    int buttonWidth = 0;
+    int buttonHeight = 0;
+    int buttonTop = 0;
+    int clientWidth = 0;
+    int clientHeight = 0;
+};
 
-void InformUser(const std::string& text) {
-    RegisterMessageForm();
-    HWND previouslyActive = GetActiveWindow();
-    HFONT font = CreateMessageFont();
+constexpr DWORD BoxStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS;
+constexpr DWORD BoxExStyle = WS_EX_DLGMODALFRAME;
+
+BoxLayout LayOutBox(HFONT font, const std::string& text) {
     int lineHeight = 0;
-    const SIZE textSize =
-        WrappedTextSize(font, text, GetSystemMetrics(SM_CXSCREEN) / 2, lineHeight);
+    BoxLayout layout;
+    layout.text = WrappedTextSize(font, text, GetSystemMetrics(SM_CXSCREEN) / 2, lineHeight);
     auto scaled = [lineHeight](int value) { return ScaleToText(value, lineHeight); };
+    layout.textTop = scaled(Margin);
+    layout.buttonWidth = scaled(ButtonWidth);
+    layout.buttonHeight = scaled(ButtonHeight);
+    layout.buttonTop = layout.textTop + layout.text.cy + scaled(Gap);
+    layout.clientWidth = std::max<int>(layout.text.cx, layout.buttonWidth) + 2 * scaled(Margin);
+    layout.clientHeight = layout.buttonTop + layout.buttonHeight + scaled(Margin);
+    return layout;
+}
 
-    const int buttonWidth = scaled(ButtonWidth);
-    const int clientWidth = std::max<int>(textSize.cx, buttonWidth) + 2 * scaled(Margin);
-    const int clientHeight =
-        scaled(Margin) + textSize.cy + scaled(Gap) + scaled(ButtonHeight) + scaled(Margin);
-    constexpr DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS;
-    constexpr DWORD exStyle = WS_EX_DLGMODALFRAME;
-    RECT frame{0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+// The box, centred on the screen and owned by owner, with its label and its
+// OK button in the font; hidden until shown. Raises WindowSystemError.
+HWND MakeBox(const BoxLayout& layout, const std::string& text, HFONT font, HWND owner,
+             MessageForm& form) {
+    RECT frame{0, 0, layout.clientWidth, layout.clientHeight};
+    AdjustWindowRectEx(&frame, BoxStyle, FALSE, BoxExStyle);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
-
-    ThreadWindowsDisabled othersDisabled;
-    MessageForm form;
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    HWND box = CreateWindowExA(exStyle, MessageFormClass, ApplicationTitle().c_str(), style,
-                               (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                               (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height,
-                               previouslyActive, nullptr, instance, &form);
-    if (box == nullptr) {
-        DeleteObject(font);
-        return;
-    }
+    HWND box =
+        RequireWindow(CreateWindowExA(BoxExStyle, MessageFormClass, ApplicationTitle().c_str(),
+                                      BoxStyle, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                                      (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height,
+                                      owner, nullptr, instance, &form),
+                      MessageFormClass);
     HWND label =
         CreateWindowExA(0, "STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
-                        (clientWidth - textSize.cx) / 2, scaled(Margin), textSize.cx, textSize.cy,
-                        box, nullptr, instance, nullptr);
+                        (layout.clientWidth - layout.text.cx) / 2, layout.textTop, layout.text.cx,
+                        layout.text.cy, box, nullptr, instance, nullptr);
     HWND button = CreateWindowExA(
         0, "BUTTON", "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON,
-        (clientWidth - buttonWidth) / 2, scaled(Margin) + textSize.cy + scaled(Gap), buttonWidth,
-        scaled(ButtonHeight), box, reinterpret_cast<HMENU>(OkButtonId), instance, nullptr);
+        (layout.clientWidth - layout.buttonWidth) / 2, layout.buttonTop, layout.buttonWidth,
+        layout.buttonHeight, box, reinterpret_cast<HMENU>(OkButtonId), instance, nullptr);
+    if (label == nullptr || button == nullptr) {
+        const DWORD code = GetLastError();
+        DestroyWindow(box);
+        SetLastError(code);
+        RequireWindow(nullptr, label == nullptr ? "STATIC" : "BUTTON");
+    }
     SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    ShowWindow(box, SW_SHOWNORMAL);
-    SetFocus(button);
+    return box;
+}
 
+// Runs the box's own event loop until it is closed or the program ends.
+void RunModal(HWND box, const MessageForm& form) {
     MSG message;
     while (!form.closed) {
         const BOOL got = GetMessageA(&message, nullptr, 0, 0);
@@ -177,10 +194,37 @@ void InformUser(const std::string& text) {
             DispatchMessageA(&message);
         }
     }
+}
+
+// The message font, released when it goes.
+class MessageFont {
+public:
+    MessageFont() : font_(CreateMessageFont()) {}
+    ~MessageFont() { DeleteObject(font_); }
+    MessageFont(const MessageFont&) = delete;
+    MessageFont& operator=(const MessageFont&) = delete;
+    HFONT Get() const { return font_; }
+
+private:
+    HFONT font_;
+};
+
+}  // namespace
+
+void InformUser(const std::string& text) {
+    RegisterMessageForm();
+    HWND previouslyActive = GetActiveWindow();
+    const MessageFont font;
+    const BoxLayout layout = LayOutBox(font.Get(), text);
+    ThreadWindowsDisabled othersDisabled;
+    MessageForm form;
+    HWND box = MakeBox(layout, text, font.Get(), previouslyActive, form);
+    ShowWindow(box, SW_SHOWNORMAL);
+    SetFocus(GetDlgItem(box, OkButtonId));
+    RunModal(box, form);
     // The others first, so the system activates none of them in between.
     othersDisabled.Restore();
     DestroyWindow(box);
-    DeleteObject(font);
     if (IsWindow(previouslyActive)) {
         SetActiveWindow(previouslyActive);
     }

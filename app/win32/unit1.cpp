@@ -8,6 +8,7 @@
 #include "app/common/version.h"
 #include "app/win32/messageboxes.h"
 #include "app/win32/windowfont.h"
+#include "app/win32/windowsystem.h"
 #include "convert/convert.h"
 
 TForm1* Form1 = nullptr;
@@ -30,14 +31,16 @@ void RegisterFormClass(WNDPROC procedure) {
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = FormClass;
-    RegisterClassA(&windowClass);
+    RegisterWindowClass(windowClass);
 }
 
 HWND MakeControl(HWND parent, const char* windowClass, const char* text, DWORD style, DWORD exStyle,
                  int id) {
-    return CreateWindowExA(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           GetModuleHandleA(nullptr), nullptr);
+    return RequireWindow(
+        CreateWindowExA(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                        GetModuleHandleA(nullptr), nullptr),
+        windowClass);
 }
 
 std::string TextOf(HWND control) {
@@ -52,6 +55,27 @@ bool IsEdit(HWND control) {
     return lstrcmpiA(name, "Edit") == 0;
 }
 
+// The busy cursor while a conversion runs, until End() or the end of the
+// scope. The conversion holds up the event loop, so nothing puts the usual
+// cursor back in between.
+class BusyCursor {
+public:
+    BusyCursor() : previous_(SetCursor(LoadCursorA(nullptr, IDC_WAIT))) {}
+    ~BusyCursor() { End(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+    void End() {
+        if (busy_) {
+            SetCursor(previous_);
+            busy_ = false;
+        }
+    }
+
+private:
+    HCURSOR previous_;
+    bool busy_ = true;
+};
+
 }  // namespace
 
 // Created in the z-order that is the tab order of the four controls that take
@@ -59,14 +83,17 @@ bool IsEdit(HWND control) {
 // same four; the labels start a group of their own and are never visited.
 TForm1::TForm1(HWND owner) {
     RegisterFormClass(WindowProc);
-    Handle = CreateWindowExA(FormExStyle, FormClass, PADLOOM_CAPTION, FormStyle, FormLeft, FormTop,
-                             0, 0, owner, nullptr, GetModuleHandleA(nullptr), this);
+    Handle = RequireWindow(
+        CreateWindowExA(FormExStyle, FormClass, PADLOOM_CAPTION, FormStyle, FormLeft, FormTop, 0, 0,
+                        owner, nullptr, GetModuleHandleA(nullptr), this),
+        FormClass);
     constexpr DWORD editStyle = WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT;
     Edit1 = MakeControl(Handle, "EDIT", "", editStyle | WS_GROUP, WS_EX_CLIENTEDGE, Edit1Id);
     Edit2 = MakeControl(Handle, "EDIT", "", editStyle, WS_EX_CLIENTEDGE, Edit2Id);
     openbtn = MakeControl(Handle, "BUTTON", "Open", WS_TABSTOP | BS_PUSHBUTTON, 0, OpenbtnId);
     convertbtn =
         MakeControl(Handle, "BUTTON", "Convert", WS_TABSTOP | BS_PUSHBUTTON, 0, ConvertbtnId);
+    // The trailing blank of Label1's text is part of it, as users know it.
     Label1 = MakeControl(Handle, "STATIC", "Eagle Pcb Txt File ", WS_GROUP | SS_LEFT | SS_NOPREFIX,
                          0, Label1Id);
     Label2 = MakeControl(Handle, "STATIC", "Protel pcb file to be saved", SS_LEFT | SS_NOPREFIX, 0,
@@ -169,7 +196,12 @@ void TForm1::convertbtnClick() {
 }
 
 void TForm1::Convert(const std::string& sourcePath, const std::string& destinationPath) {
-    padloom::Convert(sourcePath, destinationPath, InformUser);
+    // The box at the end, like the error box of a failure, shows the usual cursor.
+    BusyCursor busy;
+    padloom::Convert(sourcePath, destinationPath, [&busy](const std::string& text) {
+        busy.End();
+        InformUser(text);
+    });
 }
 
 // Focus given by the keyboard selects a text box's whole text.

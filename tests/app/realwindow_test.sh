@@ -7,6 +7,7 @@
 # text, with a screenshot of the box beside the first.
 # Usage: realwindow_test.sh PROGRAM SCREENSHOT.png LISTING CONVERTED
 set -euo pipefail
+. "$(dirname "$0")/../support/x11session.sh"
 program=$(realpath "$1")
 screenshot=$2
 listing=$3
@@ -31,20 +32,8 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Xvfb picks a free display itself and tells it through a pipe.
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/displayfd" 2>"$work/xvfb.log" &
-pids+=($!)
-read -r -t 20 number <"$work/displayfd" || fail "Xvfb did not start"
-export DISPLAY=":$number"
-
-# The window manager gets a home of its own, so no user settings play a part.
-HOME="$work" fluxbox >"$work/wm.log" 2>&1 &
-pids+=($!)
-# A fresh home makes fluxbox write its settings first, which takes a while on
-# a busy machine: the waits below are long, and end as soon as they can.
-for _ in $(seq 600); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start: $(cat "$work/wm.log")"
+start_x_server
+start_window_manager
 
 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
@@ -102,33 +91,16 @@ import -window root -crop "$((448 + left + right))x$((183 + top + bottom))+$oute
 # A failing conversion (there is no source path) through the real save dialog
 # and error box: the box has the application title, and afterwards the window
 # is there as before.
-await_window() {  # caption -> id of the visible window
-    local id=""
-    for _ in $(seq 300); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) || true
-        [ -n "$id" ] && break
-        sleep 0.1
-    done
-    [ -n "$id" ] || fail "no visible window captioned '$1'"
-    echo "$id"
-}
-await_gone() {
-    for _ in $(seq 300); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    fail "the window captioned '$1' is still there"
-}
 xdotool key --window "$window" --clearmodifiers Tab Tab Tab space  # focus on Convert, press it
-save=$(await_window 'Save As')
+save=$(x_window 'Save As')
 xdotool windowactivate --sync "$save" 2>/dev/null || true
 xdotool type --delay 10 "$work/out.pcb"
 xdotool key Return
-box=$(await_window "$title")
+box=$(x_window "$title")
 xdotool windowactivate --sync "$box" 2>/dev/null || true
 xdotool key Return
-await_gone "$title"
-[ -n "$(await_window "${caption//./\\.}")" ] || fail "the window went away after the failure"
+x_window_gone "$title"
+[ -n "$(x_window "${caption//./\\.}")" ] || fail "the window went away after the failure"
 
 # Close as the title bar's Close button does: WM_DELETE_WINDOW via the manager.
 close_and_expect_zero() {
@@ -159,10 +131,10 @@ cp "$listing" "$work/listing.txt"
 (cd "$work" && exec "$program" listing.txt) >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
-window=$(await_window "${caption//./\\.}")
+window=$(x_window "${caption//./\\.}")
 xdotool windowactivate --sync "$window" 2>/dev/null || true
 xdotool key --window "$window" --clearmodifiers Tab Tab Tab space
-save=$(await_window 'Save As')
+save=$(x_window 'Save As')
 sleep 0.5  # let the frame settle
 # The save dialog: centred across the work area, a third of the free height above.
 read -r area_x area_y area_w area_h < <(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' | cut -d' ' -f1-4)
@@ -175,7 +147,7 @@ placed="save dialog at $x,$y ${w}x$h in the work area $area_x,$area_y ${area_w}x
 xdotool windowactivate --sync "$save" 2>/dev/null || true
 xdotool type --delay 10 "$work/board.pcb"
 xdotool key Return
-box=$(await_window "$title")
+box=$(x_window "$title")
 sleep 0.5
 read -r bx by bw bh < <(outer_geometry "$box")
 import -window root -crop "${bw}x$bh+$bx+$by" +repage "${screenshot%.png}-box.png"
@@ -186,7 +158,7 @@ box_width=$(sed -n 's/^ *Width: *//p' <<<"$(xwininfo -id "$box")")
 ((box_width >= 150)) || fail "the information box is $box_width wide: too narrow for its text"
 xdotool windowactivate --sync "$box" 2>/dev/null || true
 xdotool key Return
-await_gone "$title"
+x_window_gone "$title"
 cmp "$converted" "$work/board.pcb" || fail "the listing given to the program converted differently"
 close_and_expect_zero
 echo "real window: 448x183 at 200,108, fixed size, error box answered, closed with exit code 0;" \

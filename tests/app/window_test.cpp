@@ -421,6 +421,46 @@ private slots:
         QCOMPARE(ReadAll(destination), ReadAll(GoodListingConverted()));
     }
 
+    // Called directly, outside any event, the handlers still show their own
+    // failure: none goes on into the toolkit's signal dispatch.
+    void handlersShowTheirOwnFailures() {
+        const QString missing = TempPath(QStringLiteral("missing.txt"));
+        form_->Edit1->setText(missing);
+        AnswerFileDialog(TempPath(QStringLiteral("out.pcb")));
+        AnswerBox();
+        try {
+            form_->convertbtnClick();
+        } catch (const std::exception& failure) {
+            QFAIL(qPrintable(QStringLiteral("escaped convertbtnClick: ") + failure.what()));
+        }
+        VERIFY_ALL_ANSWERED();
+        QCOMPARE(seen_.size(), 1);
+        QCOMPARE(seen_[0].kind, QStringLiteral("error"));
+        QCOMPARE(seen_[0].text, QStringLiteral("File not found."));
+        QVERIFY(!QFile::exists(TempPath(QStringLiteral("out.pcb"))));
+    }
+
+    // The busy cursor goes before either box shows, and is gone afterwards.
+    void convertShowsTheBoxesWithTheUsualCursor() {
+        QList<bool> busyAtBox;
+        auto noteCursor = [&](QWidget* modal) {
+            busyAtBox << (QApplication::overrideCursor() != nullptr);
+            QTest::keyClick(modal, Qt::Key_Return);
+        };
+        form_->Edit1->setText(GoodListing());
+        AnswerFileDialog(TempPath(QStringLiteral("board.pcb")));
+        answerer_->Expect(noteCursor);
+        ClickConvert();
+        VERIFY_ALL_ANSWERED();
+        form_->Edit1->setText(TempPath(QStringLiteral("missing.txt")));
+        AnswerFileDialog(TempPath(QStringLiteral("board.pcb")));
+        answerer_->Expect(noteCursor);
+        ClickConvert();
+        VERIFY_ALL_ANSWERED();
+        QCOMPARE(busyAtBox, QList<bool>({false, false}));
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
     void convertOntoItsOwnSource() {
         const QString listing = TempPath(QStringLiteral("listing.txt"));
         const QByteArray content = ReadAll(GoodListing());

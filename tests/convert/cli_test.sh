@@ -21,6 +21,16 @@ check() {  # what, expected, actual
         failed=1
     fi
 }
+# A file failure's message ends with the system's own reason in brackets:
+# strerror's words on POSIX, checked as they are; Windows has words of its
+# own, so there only that some reason is there is checked.
+check_message() {  # what, expected, actual
+    if [ "${PADLOOM_TARGET_WINDOWS:-}" = 1 ] && [[ $2 == *")" ]]; then
+        [[ $3 == "${2% (*}"" ("?*")" ]] || check "$1" "${2% (*} (REASON)" "$3"
+    else
+        check "$1" "$2" "$3"
+    fi
+}
 run() {  # runs the tool; leaves status, out (stdout) and err (stderr)
     "$tool" "$@" >stdout 2>stderr
     status=$?
@@ -48,7 +58,7 @@ check "unknown format: destination emptied" 0 "$(stat -c %s out.pcb)"
 
 run missing.txt out.pcb
 check "missing source: status" 1 "$status"
-check "missing source: message with its full stop" "padloom-convert: missing.txt: File not found." "$err"
+check_message "missing source: message with its full stop and the reason" "padloom-convert: missing.txt: File not found. (No such file or directory)" "$err"
 check "missing source: stdout clean" "" "$out"
 
 run broken.txt out.pcb
@@ -59,12 +69,12 @@ check "failed conversion: residue kept" "$(printf 'PCB FILE 6 VERSION 1.10\r\n0 
 cp good.txt self.txt
 run self.txt self.txt
 check "onto itself: status" 1 "$status"
-check "onto itself: message" "padloom-convert: self.txt: I/O error 32." "$err"
+check_message "onto itself: message" "padloom-convert: self.txt: I/O error 32. (Resource temporarily unavailable)" "$err"
 cmp -s good.txt self.txt || check "onto itself: file unchanged" "$(cat good.txt)" "$(cat self.txt)"
 
 run good.txt /dev/full
 check "full device: status" 1 "$status"
-check "full device: message" "padloom-convert: /dev/full: I/O error 112." "$err"
+check_message "full device: message" "padloom-convert: /dev/full: I/O error 112. (No space left on device)" "$err"
 
 "$tool" - out.pcb <good.txt >stdout 2>stderr
 check "from stdin: status" 0 "$?"
@@ -152,7 +162,7 @@ while IFS='|' read -r name listing args expected; do
     want=1
     [[ $expected == *"Unkown format of file" ]] && want=2
     check "place [$name]: status" "$want" "$status"
-    check "place [$name]: message" "padloom-convert: $expected" "$err"
+    check_message "place [$name]: message" "padloom-convert: $expected" "$err"
     check "place [$name]: stdout clean" "" "$out"
 done <<TABLE
 line-integer|${begin}Linie\t16\t1\t0\tN\tZZ\t0\t0\t0\t0\t\r\n|SOURCE out.pcb|line-integer.txt:3: 'ZZ' is not a valid integer value.
@@ -164,12 +174,12 @@ package-real|${begin}Bauteil\r\nGehaeuse\tSO8\tIC1\tX\t0\t5080\t2540\t0\t0\t1\td
 rectangle-rest|${begin}Rechteck\t20\t1\t0\to\t0\t0\t254\t254\tLinie\t16\t\t\t\tbad\t\r\n|SOURCE out.pcb|rectangle-rest.txt:3: 'bad' is not a valid integer value.
 header|Board\r\nNo header\r\nLinie\r\n|SOURCE out.pcb|header.txt:2: Unkown format of file
 header-cr|Board\rBEGIN\r\n|SOURCE out.pcb|header-cr.txt:2: Unkown format of file
-missing-source||missing.txt out.pcb|missing.txt: File not found.
-missing-folder|${begin}|SOURCE nofolder/out.pcb|nofolder/out.pcb: Invalid filename.
-source-folder||locales out.pcb|locales: File access denied.
-destination-folder|${begin}|SOURCE locales|locales: File access denied.
-onto-itself|${begin}|SOURCE SOURCE|onto-itself.txt: I/O error 32.
-full-device|${begin}Linie\t16\t\t\t\t2540\t0\t5080\t2540\t254\t\r\n|SOURCE /dev/full|/dev/full: I/O error 112.
+missing-source||missing.txt out.pcb|missing.txt: File not found. (No such file or directory)
+missing-folder|${begin}|SOURCE nofolder/out.pcb|nofolder/out.pcb: Invalid filename. (No such file or directory)
+source-folder||locales out.pcb|locales: File access denied. (Is a directory)
+destination-folder|${begin}|SOURCE locales|locales: File access denied. (Is a directory)
+onto-itself|${begin}|SOURCE SOURCE|onto-itself.txt: I/O error 32. (Resource temporarily unavailable)
+full-device|${begin}Linie\t16\t\t\t\t2540\t0\t5080\t2540\t254\t\r\n|SOURCE /dev/full|/dev/full: I/O error 112. (No space left on device)
 TABLE
 
 # A write that fails while a record is converted is the destination's, not
@@ -182,12 +192,12 @@ cat good.txt records >long.txt
     "$tool" long.txt out.pcb >stdout 2>stderr
 )
 check "write failure in a record: status" 1 "$?"
-check "write failure in a record: place" "padloom-convert: out.pcb: I/O error" "$(sed 's/ [0-9]*\.$//' stderr)"
+check "write failure in a record: place" "padloom-convert: out.pcb: I/O error" "$(sed 's/ [0-9]*\.\( (.*)\)\{0,1\}$//' stderr)"
 
 # A source that cannot be read at all: the failure names its first line.
 "$tool" - out.pcb <&- >stdout 2>stderr
 check "closed stdin: status" 1 "$?"
-check "closed stdin: place" "padloom-convert: (standard input):1: I/O error" "$(sed 's/ [0-9]*\.$//' stderr)"
+check "closed stdin: place" "padloom-convert: (standard input):1: I/O error" "$(sed 's/ [0-9]*\.\( (.*)\)\{0,1\}$//' stderr)"
 
 # The summary: lines read, converted primitives by kind (a rectangle's rest
 # converted once more counts as its kind too), primitives on layers outside
@@ -211,9 +221,9 @@ check "closed stdin: place" "padloom-convert: (standard input):1: I/O error" "$(
 run -s board.txt board.pcb
 check "summary: status" 0 "$status"
 check "summary: success line stays on stdout" "File has been converted." "$out"
-check "summary: line" "board.txt: 21 lines; 1 rectangle, 1 line, 1 arc, 1 text, 2 pads, 2 packages in 3 components; 1 primitive on unmapped layers; 4 lines passed over: 4, 8, 11, 12" "$err"
+check "summary: line" "board.txt: 21 lines read; 1 rectangle, 1 track, 1 arc, 1 text, 2 pads, 2 packages in 3 components; 1 primitive on unmapped layers; 4 lines passed over: 4, 8, 11, 12" "$err"
 run --summary -q board.txt - 
-check "summary, quiet, to stdout: only the summary on stderr" "board.txt: 21 lines; 1 rectangle, 1 line, 1 arc, 1 text, 2 pads, 2 packages in 3 components; 1 primitive on unmapped layers; 4 lines passed over: 4, 8, 11, 12" "$err"
+check "summary, quiet, to stdout: only the summary on stderr" "board.txt: 21 lines read; 1 rectangle, 1 track, 1 arc, 1 text, 2 pads, 2 packages in 3 components; 1 primitive on unmapped layers; 4 lines passed over: 4, 8, 11, 12" "$err"
 cmp -s board.pcb stdout || check "summary: output unchanged" "$(cat board.pcb)" "$out"
 
 # Twenty passed-over lines are all named; beyond them only counted.
@@ -223,11 +233,11 @@ for count in 20 26; do
     numbers=$(seq -s ', ' 3 22)
     more=''
     [ "$count" -gt 20 ] && more=" and $((count - 20)) more"
-    check "summary: $count passed over" "signals.txt: $((count + 2)) lines; 0 rectangles, 0 lines, 0 arcs, 0 texts, 0 pads, 0 packages in 0 components; $count lines passed over: $numbers$more" "$err"
+    check "summary: $count passed over" "signals.txt: $((count + 2)) lines read; 0 rectangles, 0 tracks, 0 arcs, 0 texts, 0 pads, 0 packages in 0 components; $count lines passed over: $numbers$more" "$err"
     check "summary: $count passed over, quiet" "" "$out"
 done
 run -s good.txt out.pcb
-check "summary: nothing passed over" "good.txt: 3 lines; 0 rectangles, 1 line, 0 arcs, 0 texts, 0 pads, 0 packages in 0 components; 0 lines passed over" "$err"
+check "summary: nothing passed over" "good.txt: 3 lines read; 0 rectangles, 1 track, 0 arcs, 0 texts, 0 pads, 0 packages in 0 components; 0 lines passed over" "$err"
 run -s broken.txt out.pcb
 check "summary: none after a failure" "padloom-convert: broken.txt:3: '' is not a valid integer value." "$err"
 
@@ -261,11 +271,8 @@ rm -rf batch/*
 run -sq --output-dir=batch/ good.txt sub/first.txt
 check "batch, all converted: status" 0 "$status"
 check "batch, all converted: quiet" "" "$out"
-check "batch, all converted: summaries" "$(printf 'good.txt: 3 lines; 0 rectangles, 1 line, 0 arcs, 0 texts, 0 pads, 0 packages in 0 components; 0 lines passed over\nsub/first.txt: 3 lines; 0 rectangles, 1 line, 0 arcs, 0 texts, 0 pads, 0 packages in 0 components; 0 lines passed over')" "$err"
+check "batch, all converted: summaries" "$(printf 'good.txt: 3 lines read; 0 rectangles, 1 track, 0 arcs, 0 texts, 0 pads, 0 packages in 0 components; 0 lines passed over\nsub/first.txt: 3 lines read; 0 rectangles, 1 track, 0 arcs, 0 texts, 0 pads, 0 packages in 0 components; 0 lines passed over')" "$err"
 check "batch, all converted: files" "first.pcb good.pcb" "$(cd batch && echo *)"
-run -o nofolder good.txt sub/first.txt
-check "batch into a missing folder: status" 1 "$status"
-check "batch into a missing folder: each told" "$(printf 'padloom-convert: nofolder%sgood.pcb: Invalid filename.\npadloom-convert: nofolder%sfirst.pcb: Invalid filename.' "$sep" "$sep")" "$err"
 
 # Wrong usage: status 64, the complaint and the usage lines on stderr,
 # nothing converted or written.
@@ -298,6 +305,8 @@ good.txt a.pcb b.pcb|expects a SOURCE and a DEST, or -o DIR and SOURCEs
 -o batch good.txt sub/good.csv|'good.txt' and 'sub/good.csv' would both write 'batch<SEP>good.pcb'
 -qobatch sub/first.txt first|'sub/first.txt' and 'first' would both write 'batch<SEP>first.pcb'
 -o batch sub/|'sub/' names no file
+-o nofolder good.txt sub/first.txt|no folder 'nofolder' to convert into
+-o good.txt sub/first.txt|no folder 'good.txt' to convert into
 TABLE
 
 # Progress: never on a standard error that is not a terminal, however long
@@ -338,7 +347,7 @@ elif script -qec true /dev/null >/dev/null 2>&1; then
     check "progress on a terminal: wiped before the summary" "" \
         "$(sed 's/(standard input): 60002 lines.*//' typescript | on_screen)"
     check "progress on a terminal: then the summary" \
-        "(standard input): 60002 lines; 0 rectangles, 40000 lines, 0 arcs, 0 texts, 0 pads, 0 packages in 0 components; 20000 lines passed over: $(seq -s ', ' 3 22) and 19980 more" \
+        "(standard input): 60002 lines read; 0 rectangles, 40000 tracks, 0 arcs, 0 texts, 0 pads, 0 packages in 0 components; 20000 lines passed over: $(seq -s ', ' 3 22) and 19980 more" \
         "$(on_screen <typescript)"
 else
     echo "script cannot open a pty here: the terminal case is left out"

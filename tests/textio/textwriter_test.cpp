@@ -169,6 +169,8 @@ TEST_F(TextWriterTest, UseAfterCloseFails) {
     EXPECT_EQ(Content(PathOf("board.pcb")), "x\r\n");
 }
 
+// Each open below fails with a sharing conflict (32) if the object before it
+// still held the file.
 TEST_F(TextWriterTest, DestroyingAnOpenObjectReleasesItsFile) {
     const std::string path = PathOf("board.pcb");
     {
@@ -178,11 +180,12 @@ TEST_F(TextWriterTest, DestroyingAnOpenObjectReleasesItsFile) {
     }
     {
         LineReader reader;
-        reader.Open(path);
+        EXPECT_NO_THROW(reader.Open(path));
     }
     TextWriter writer;
-    writer.Create(path);
-    writer.Close();
+    EXPECT_NO_THROW(writer.Create(path));
+    EXPECT_NO_THROW(writer.Close());
+    EXPECT_EQ(Content(path), "");
 }
 
 }  // namespace

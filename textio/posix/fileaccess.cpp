@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "textio/failures.h"
 #include "textio/posix/systemcode.h"
@@ -17,8 +18,6 @@
 namespace padloom {
 
 namespace {
-
-bool standardStreamsAvailable = false;
 
 constexpr int OpenFlags = O_CLOEXEC | O_NOCTTY;
 
@@ -39,7 +38,7 @@ int OpenRetrying(const char* name, int flags, mode_t mode) {
 int Lock(int descriptor, int operation) {
     while (::flock(descriptor, operation | LOCK_NB) != 0) {
         if (errno != EINTR) {
-            return errno == EWOULDBLOCK ? InOutCode::SharingViolation : SystemCodeOf(errno);
+            return LockFailureCode(errno);
         }
     }
     return 0;
@@ -67,7 +66,7 @@ int PrepareForWriting(WritableFile& file, bool created, const char* path) {
     }
     // root may open a file without write bits for writing; it stays read-only.
     if (!created && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-        return InOutCode::AccessDenied;
+        return SystemCodeOf(EACCES);  // 5, "Permission denied"
     }
     if (const int code = Lock(descriptor, LOCK_EX); code != 0) {
         return code;
@@ -85,14 +84,6 @@ int PrepareForWriting(WritableFile& file, bool created, const char* path) {
 }
 
 }  // namespace
-
-void SetStandardStreamsAvailable(bool available) {
-    standardStreamsAvailable = available;
-}
-
-bool StandardStreamsAvailable() {
-    return standardStreamsAvailable;
-}
 
 int CloseFile(FileHandle file) {
     // Linux releases the descriptor even when close reports EINTR: never retry.
@@ -116,7 +107,7 @@ FileHandle OpenForReading(const std::string& path) {
     if (::fstat(descriptor, &status) != 0) {
         code = SystemCodeOf(errno);
     } else if (S_ISDIR(status.st_mode)) {
-        code = InOutCode::AccessDenied;
+        code = SystemCodeOf(EISDIR);  // 5, "Is a directory"
     } else if (S_ISREG(status.st_mode)) {
         code = Lock(descriptor, LOCK_SH);
     }
@@ -127,9 +118,14 @@ FileHandle OpenForReading(const std::string& path) {
     return descriptor;
 }
 
+std::string SystemReason(int code) {
+    const int error = LastErrnoOf(code);
+    return error != 0 ? std::strerror(error) : std::string();
+}
+
 FileHandle StandardInput() {
     // Without standard streams a handle that every read refuses (EBADF, 6).
-    return standardStreamsAvailable ? STDIN_FILENO : -1;
+    return StandardStreamsAvailable() ? STDIN_FILENO : -1;
 }
 
 WritableFile OpenForWriting(const std::string& path) {
@@ -165,7 +161,7 @@ WritableFile OpenForWriting(const std::string& path) {
 
 WritableFile OpenStandardOutput() {
     struct stat status;
-    if (!standardStreamsAvailable || ::fstat(STDOUT_FILENO, &status) != 0) {
+    if (!StandardStreamsAvailable() || ::fstat(STDOUT_FILENO, &status) != 0) {
         throw EInOutError(InOutCode::NoUsableOutput);
     }
     if (S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode)) {

@@ -69,9 +69,17 @@ enum : int {
     CannotResolveFilename = 1921,
 };
 
-}  // namespace
+thread_local int reasonError = 0;
+thread_local int reasonCode = 0;
 
-int SystemCodeOf(int error) {
+// The errno behind the code last given, for LastErrnoOf.
+int Noted(int error, int code) {
+    reasonError = error;
+    reasonCode = code;
+    return code;
+}
+
+int CodeOf(int error) {
     switch (error) {
         case ENOENT:
             return InOutCode::FileNotFound;
@@ -170,19 +178,34 @@ int SystemCodeOf(int error) {
     }
 }
 
+}  // namespace
+
+int SystemCodeOf(int error) {
+    return Noted(error, CodeOf(error));
+}
+
 int OpenFailureCode(int error, const char* path) {
     switch (error) {
         case ENOENT:
-            return ParentFolderExists(path) ? InOutCode::FileNotFound : InOutCode::PathNotFound;
+            return Noted(error, ParentFolderExists(path) ? InOutCode::FileNotFound
+                                                         : InOutCode::PathNotFound);
         case EWOULDBLOCK:
-            return InOutCode::SharingViolation;
+            return Noted(error, InOutCode::SharingViolation);
         case EROFS:
-            return InOutCode::AccessDenied;
+            return Noted(error, InOutCode::AccessDenied);
         case ENAMETOOLONG:
-            return InOutCode::InvalidName;
+            return Noted(error, InOutCode::InvalidName);
         default:
             return SystemCodeOf(error);
     }
+}
+
+int LockFailureCode(int error) {
+    return error == EWOULDBLOCK ? Noted(error, InOutCode::SharingViolation) : SystemCodeOf(error);
+}
+
+int LastErrnoOf(int code) {
+    return code == reasonCode ? reasonError : 0;
 }
 
 }  // namespace padloom

@@ -57,4 +57,12 @@ int SystemCodeOf(int error);
 // read-only file system 5 and a name too long 123.
 int OpenFailureCode(int error, const char* path);
 
+// The code of a failed flock without waiting: 32 for a lock held elsewhere
+// (EWOULDBLOCK), otherwise as SystemCodeOf.
+int LockFailureCode(int error);
+
+// The errno behind the code when it is the one this thread's last call of
+// SystemCodeOf or OpenFailureCode gave, otherwise 0.
+int LastErrnoOf(int code);
+
 }  // namespace padloom

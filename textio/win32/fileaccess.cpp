@@ -2,29 +2,13 @@
 // straight from GetLastError.
 #include "textio/fileaccess.h"
 
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
-
-#include <cstdio>
 
 #include "textio/failures.h"
 
 namespace padloom {
 
 namespace {
-
-bool standardStreamsAvailable = false;
-
-// Whatever a program prints through the C runtime passes its bytes unchanged,
-// as on POSIX and as the file objects write: no LF becomes CR LF. Set before
-// main, so a usage text printed first is no exception.
-const bool binaryStandardStreams = [] {
-    _setmode(_fileno(stdin), _O_BINARY);
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-    return true;
-}();
 
 HANDLE Handle(FileHandle file) {
     return reinterpret_cast<HANDLE>(file);
@@ -47,14 +31,6 @@ void RequireValidName(const std::string& path) {
 
 }  // namespace
 
-void SetStandardStreamsAvailable(bool available) {
-    standardStreamsAvailable = available;
-}
-
-bool StandardStreamsAvailable() {
-    return standardStreamsAvailable;
-}
-
 int CloseFile(FileHandle file) {
     return ::CloseHandle(Handle(file)) ? 0 : LastCode();
 }
@@ -69,10 +45,25 @@ FileHandle OpenForReading(const std::string& path) {
     return Value(file);
 }
 
+std::string SystemReason(int code) {
+    if (code >= InOutCode::NotOpen && code <= InOutCode::NoUsableOutput) {
+        return {};  // the file objects' own codes, whatever the system calls them
+    }
+    char text[512];
+    DWORD length =
+        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                         static_cast<DWORD>(code), 0, text, sizeof text, nullptr);
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' ||
+                          text[length - 1] == ' ' || text[length - 1] == '.')) {
+        --length;
+    }
+    return std::string(text, length);
+}
+
 FileHandle StandardInput() {
     // A program without standard streams has no standard input handle: every
     // read then fails with the system's invalid-handle code.
-    return standardStreamsAvailable ? Value(::GetStdHandle(STD_INPUT_HANDLE)) : 0;
+    return StandardStreamsAvailable() ? Value(::GetStdHandle(STD_INPUT_HANDLE)) : 0;
 }
 
 namespace {
@@ -111,9 +102,14 @@ WritableFile OpenForWriting(const std::string& path) {
 
 WritableFile OpenStandardOutput() {
     // In the window program there is no handle (null), whose type is unknown.
-    const HANDLE output = standardStreamsAvailable ? ::GetStdHandle(STD_OUTPUT_HANDLE) : nullptr;
+    const HANDLE output = StandardStreamsAvailable() ? ::GetStdHandle(STD_OUTPUT_HANDLE) : nullptr;
     WritableFile writable{Value(output), false, false};
     if (!Classify(output, writable)) {
+        // A standard output of any other kind is closed as it is refused, on
+        // purpose. The process's standard output handle is then gone, and its
+        // value may come back for the next handle opened, so after this
+        // failure nothing may write to standard output: padloom-convert sends
+        // every message to standard error when its destination is "-".
         if (output != nullptr && output != INVALID_HANDLE_VALUE) {
             ::CloseHandle(output);
         }

@@ -8,6 +8,7 @@
 # Usage: realwindow_test.sh PADLOOM.EXE WINDOWPROBE.EXE EXAMPLES SCREENSHOT.png
 set -euo pipefail
 . "$(dirname "$0")/freshprefix.sh"
+. "$(dirname "$0")/../../support/x11session.sh"
 program=$1
 probe_exe=$2
 examples=$3
@@ -35,23 +36,11 @@ fail() {
     exit 1
 }
 
-# Xvfb picks a free display itself and tells it through a pipe.
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/displayfd" 2>"$work/xvfb.log" &
-pids+=($!)
-read -r -t 20 number <"$work/displayfd" || fail "Xvfb did not start"
-export DISPLAY=":$number"
+start_x_server
 
 fresh_wine_prefix "$work/prefix" || fail "no Wine prefix"
 
-# The window manager gets a home of its own and sets no wallpaper, so no
-# message of its own comes up and takes the keyboard.
-mkdir -p "$work/.fluxbox"
-echo 'background: none' >"$work/.fluxbox/overlay"
-HOME="$work" fluxbox >"$work/wm.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 600); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start: $(cat "$work/wm.log")"
+start_window_manager
 
 probe() { wine "$probe_exe" "$@" 2>/dev/null | tr -d '\r'; }
 # "key=value" of the probe's output on the window named $1.
@@ -65,16 +54,6 @@ absent() {  # name: true when no such window is there
     grep -q '^missing=' <<<"$out"
 }
 winpath() { echo "Z:${1//\//\\}"; }
-x_window() {  # caption -> X window id
-    local id=""
-    for _ in $(seq 300); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) || true
-        [ -n "$id" ] && break
-        sleep 0.1
-    done
-    [ -n "$id" ] || fail "no visible X window named '$1'"
-    echo "$id"
-}
 keys() { xdotool key --clearmodifiers --delay 60 "$@"; sleep 0.3; }
 
 # Started by a name in capitals, to see the title rule on the real file name.
@@ -84,22 +63,42 @@ program_pid=$!
 pids+=("$program_pid")
 probe wait "$caption" >/dev/null || fail "no window captioned '$caption'"
 
+# The layout is drawn for a text height of 13 and scaled by the height the
+# window's font gets (which font Wine gives for "MS Sans Serif" depends on the
+# fonts the machine has); the labels are one text height high, so every place
+# and size below is the layout's figure scaled by the labels' height, as the
+# window does: value * height / 13, rounded half up. At the design height they
+# are the figures themselves: client 448x183, Edit1 at 40,40.
+state=$(probe window "$caption") || true
+label_height() {  # probe output -> height of the label "Eagle Pcb Txt File "
+    sed -n 's/^child=Static@[0-9,]* size=[0-9]*x\([0-9]*\) .*text="Eagle Pcb Txt File "$/\1/p' <<<"$1"
+}
+text_height=$(label_height "$state")
+[ -n "$text_height" ] && [ "$text_height" -ge 8 ] && [ "$text_height" -le 20 ] ||
+    fail "text height ${text_height:-none} at 96 pixels per inch: $state"
+scaled() { echo $((($1 * text_height + 6) / 13)); }
+at() { echo "$(scaled "$1"),$(scaled "$2")"; }
+client_width=$(scaled 448)
+client_height=$(scaled 183)
+
 # Start state, as the system sees it.
-for line in class=TForm1 "caption=$caption" outer=200,108 client=448x183 \
+for line in class=TForm1 "caption=$caption" outer=200,108 "client=${client_width}x$client_height" \
     'sysmenu=1 minimizebox=0 maximizebox=0 sizable=0 dlgmodalframe=1' icon=0 \
-    owner=TApplication "ownercaption=$title" enabled=1 focus=Edit@40,40; do
+    owner=TApplication "ownercaption=$title" enabled=1 "focus=Edit@$(at 40 40)"; do
     expect_line "$caption" "$line"
 done
-state=$(probe window "$caption") || true
-# The labels are as wide as their texts in the font Wine gives; 13 high.
-grep -Eq '^child=Static@40,16 size=[0-9]+x13 .* text="Eagle Pcb Txt File "$' <<<"$state" ||
-    fail "Label1: $state"
-grep -Eq '^child=Static@40,88 size=[0-9]+x13 .* text="Protel pcb file to be saved"$' \
+# The labels are as wide as their texts in the font Wine gives.
+grep -Eq "^child=Static@$(at 40 16) size=[0-9]+x$text_height .* text=\"Eagle Pcb Txt File \"\$" \
+    <<<"$state" || fail "Label1: $state"
+grep -Eq "^child=Static@$(at 40 88) size=[0-9]+x$text_height .* text=\"Protel pcb file to be saved\"\$" \
     <<<"$state" || fail "Label2: $state"
-grep -Eq '^child=Edit@40,40 size=273x21 .* text=""$' <<<"$state" || fail "Edit1: $state"
-grep -Eq '^child=Edit@40,112 size=273x21 .* text=""$' <<<"$state" || fail "Edit2: $state"
-grep -Eq '^child=Button@352,40 size=73x25 .* text="Open"$' <<<"$state" || fail "openbtn: $state"
-grep -Eq '^child=Button@352,112 size=73x25 .* text="Convert"$' <<<"$state" ||
+edit_size="$(scaled 273)x$(scaled 21)"
+button_size="$(scaled 73)x$(scaled 25)"
+grep -Eq "^child=Edit@$(at 40 40) size=$edit_size .* text=\"\"\$" <<<"$state" || fail "Edit1: $state"
+grep -Eq "^child=Edit@$(at 40 112) size=$edit_size .* text=\"\"\$" <<<"$state" || fail "Edit2: $state"
+grep -Eq "^child=Button@$(at 352 40) size=$button_size .* text=\"Open\"\$" <<<"$state" ||
+    fail "openbtn: $state"
+grep -Eq "^child=Button@$(at 352 112) size=$button_size .* text=\"Convert\"\$" <<<"$state" ||
     fail "convertbtn: $state"
 # The task-bar entry is the application window's, bearing the title (its
 # icon is checked in win32_window_test): the main window stays off the bar.
@@ -118,23 +117,23 @@ extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
 read -r left right top bottom <<<"$extents"
 info=$(xwininfo -id "$window")
 value() { sed -n "s/^ *$1: *//p" <<<"$info"; }
-import -window root -crop "$((448 + left + right))x$((183 + top + bottom))+$(($(value 'Absolute upper-left X') - left))+$(($(value 'Absolute upper-left Y') - top))" \
+import -window root -crop "$((client_width + left + right))x$((client_height + top + bottom))+$(($(value 'Absolute upper-left X') - left))+$(($(value 'Absolute upper-left Y') - top))" \
     +repage "$screenshot"
 [ -s "$screenshot" ] || fail "no screenshot"
 # The background, between the controls, is the system's button face.
 face=$(sed -n 's/^buttonface=//p' <<<"$state")
-pixel=$(convert "$screenshot" -format "%[hex:p{$((left + 10)),$((top + 150))}]" info:)
+pixel=$(convert "$screenshot" -format "%[hex:p{$((left + 10)),$((top + $(scaled 150)))}]" info:)
 [ "${pixel,,}" = "${face,,}" ] || fail "background $pixel, button face $face"
 
 # Tab order Edit1, Edit2, openbtn, convertbtn and round; the arrows on a button.
-keys Tab && expect_line "$caption" focus=Edit@40,112
-keys Tab && expect_line "$caption" focus=Button@352,40
-keys Tab && expect_line "$caption" focus=Button@352,112
-keys Tab && expect_line "$caption" focus=Edit@40,40
-keys shift+Tab && expect_line "$caption" focus=Button@352,112
-keys Left && expect_line "$caption" focus=Button@352,40
-keys Up && expect_line "$caption" focus=Edit@40,112
-keys shift+Tab && expect_line "$caption" focus=Edit@40,40
+keys Tab && expect_line "$caption" "focus=Edit@$(at 40 112)"
+keys Tab && expect_line "$caption" "focus=Button@$(at 352 40)"
+keys Tab && expect_line "$caption" "focus=Button@$(at 352 112)"
+keys Tab && expect_line "$caption" "focus=Edit@$(at 40 40)"
+keys shift+Tab && expect_line "$caption" "focus=Button@$(at 352 112)"
+keys Left && expect_line "$caption" "focus=Button@$(at 352 40)"
+keys Up && expect_line "$caption" "focus=Edit@$(at 40 112)"
+keys shift+Tab && expect_line "$caption" "focus=Edit@$(at 40 40)"
 
 # Enter and Escape in a text box press nothing.
 keys Return Escape
@@ -158,9 +157,9 @@ xdotool windowactivate --sync "$(x_window 'Open')" 2>/dev/null || true
 xdotool type --delay 20 "$source"
 keys Return
 probe gone '#32770|Open' >/dev/null || fail "the open dialog stayed"
-grep -F "text=\"$source\"" <<<"$(probe window "$caption")" | grep -q '^child=Edit@40,40 ' ||
+grep -F "text=\"$source\"" <<<"$(probe window "$caption")" | grep -q "^child=Edit@$(at 40 40) " ||
     fail "Edit1 does not hold the chosen source"
-expect_line "$caption" focus=Button@352,40
+expect_line "$caption" "focus=Button@$(at 352 40)"
 keys Right Return
 probe wait 'Save As' >/dev/null || fail "no save dialog"
 xdotool windowactivate --sync "$(x_window 'Save As')" 2>/dev/null || true
@@ -179,7 +178,7 @@ keys Return
 probe gone "TMessageForm|$title" >/dev/null || fail "Enter did not close the information box"
 cmp "$work/out.pcb" "$examples/sample-board.pcb" || fail "the destination differs from the sample"
 expect_line "$caption" enabled=1
-expect_line "$caption" focus=Button@352,112
+expect_line "$caption" "focus=Button@$(at 352 112)"
 grep -qF "text=\"$destination\"" <<<"$(probe window "$caption")" || fail "Edit2 lacks the destination"
 
 # A cancelled save dialog converts nothing: no box, the destination untouched.
@@ -197,7 +196,7 @@ absent "TMessageForm|$title" || fail "a box after a cancel"
 # dialog opens on the last destination and Enter confirms it.
 missing=$(winpath "$work/missing.txt")
 keys shift+Tab shift+Tab shift+Tab
-expect_line "$caption" focus=Edit@40,40
+expect_line "$caption" "focus=Edit@$(at 40 40)"
 expect_line "$caption" "selection=0-${#source}"
 xdotool type --delay 20 "$missing"
 keys shift+Tab space
@@ -224,7 +223,8 @@ wait "$program_pid" || status=$?
 [ "$status" = 0 ] || fail "exit code $status, expected 0"
 
 # At 144 pixels per inch the font is scaled by 144/96 and the layout by the
-# text height that font gets over 13 (the labels are one text height high).
+# text height that font gets, by the same rule.
+height_at_96=$text_height
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
 wineserver -w
 (cd "$work" && exec wine PADLOOM.EXE) >"$work/program.log" 2>&1 &
@@ -232,21 +232,22 @@ program_pid=$!
 pids+=("$program_pid")
 probe wait "$caption" >/dev/null || fail "no window at 144 pixels per inch"
 state=$(probe window "$caption") || true
-height=$(sed -n 's/^child=Static@[0-9,]* size=[0-9]*x\([0-9]*\) .*Eagle.*/\1/p' <<<"$state")
-[ -n "$height" ] && [ "$height" -ge 18 ] || fail "text height ${height:-none} at 144 pixels per inch"
-scaled() { echo $((($1 * height + 6) / 13)); }
+text_height=$(label_height "$state")
+[ -n "$text_height" ] && [ "$text_height" -gt "$height_at_96" ] ||
+    fail "text height ${text_height:-none} at 144 pixels per inch, $height_at_96 at 96: $state"
 for line in outer=200,108 "client=$(scaled 448)x$(scaled 183)"; do
     grep -qx "$line" <<<"$state" || fail "at 144 pixels per inch no line '$line' in: $state"
 done
-grep -Eq "^child=Edit@$(scaled 40),$(scaled 112) size=$(scaled 273)x$(scaled 21) " <<<"$state" ||
+grep -Eq "^child=Edit@$(at 40 112) size=$(scaled 273)x$(scaled 21) " <<<"$state" ||
     fail "Edit2 at 144 pixels per inch: $state"
-grep -Eq "^child=Button@$(scaled 352),$(scaled 40) size=$(scaled 73)x$(scaled 25) " <<<"$state" ||
+grep -Eq "^child=Button@$(at 352 40) size=$(scaled 73)x$(scaled 25) " <<<"$state" ||
     fail "openbtn at 144 pixels per inch: $state"
 keys alt+F4
 status=0
 wait "$program_pid" || status=$?
 [ "$status" = 0 ] || fail "exit code $status at 144 pixels per inch, expected 0"
 
-echo "real window under Wine: 448x183 at 200,108, tab order, open dialog, conversion equal" \
-    "to the sample, cancel converts nothing, error box, exit code 0; at 144 dpi text height" \
-    "$height, client $(scaled 448)x$(scaled 183); screenshot $screenshot"
+echo "real window under Wine: text height $height_at_96, ${client_width}x$client_height at 200,108," \
+    "tab order, open dialog, conversion equal to the sample, cancel converts nothing, error box," \
+    "exit code 0; at 144 dpi text height $text_height, client $(scaled 448)x$(scaled 183);" \
+    "screenshot $screenshot"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -11,8 +12,8 @@
 #include <vector>
 
 #include "render/renderfile.h"
+#include "tests/render/renderfiletest.h"
 #include "tests/render/rendertesting.h"
-#include "tests/support/tempfolder.h"
 #include "tests/support/win32/readonly.h"
 
 namespace padloom {
@@ -21,38 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Board;
 
-class RenderFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = testing::MakeTemporaryFolder("render_test.");
-        ASSERT_FALSE(dir_.empty());
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-
-    std::string Write(const std::string& name, const std::string& text) const {
-        std::ofstream(PathOf(name), std::ios::binary) << text;
-        return PathOf(name);
-    }
-
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    std::set<std::string> Names() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-            names.insert(entry.path().filename().string());
-        }
-        return names;
-    }
-
-    fs::path dir_;
-};
+using testing::RenderFileTest;
 
 const std::string Good = Board({"FT", "0 0 100 0 200 100 10 1 1 0 0"});
 
@@ -99,6 +69,17 @@ TEST_F(RenderFileTest, AMissingFolderIsReportedWithThePath) {
             << error.what();
     }
     EXPECT_EQ(Names(), (std::set<std::string>{"board.pcb"}));
+}
+
+// "-" for both: the picture passes through the standard streams byte for
+// byte, as it is written into a file (no LF becomes CR LF).
+TEST_F(RenderFileTest, TheProgramDrawsFromStandardInputOntoStandardOutput) {
+    const std::string source = Write("board.pcb", Good);
+    RenderPcbFile(source, PathOf("file.svg"));
+    const std::string command = std::string("\"") + PADLOOM_RENDER_PROGRAM + "\" - - <\"" + source +
+                                "\" >\"" + PathOf("piped.svg") + "\"";
+    ASSERT_EQ(std::system(("\"" + command + "\"").c_str()), 0) << command;
+    EXPECT_EQ(Read(PathOf("piped.svg")), Read(PathOf("file.svg")));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "textio/failures.h"
+#include "textio/fileaccess.h"
 
 namespace padloom {
 namespace {
@@ -74,6 +75,20 @@ TEST(SystemCodeTest, OpeningTellsTheMissingFolderAndTheLockApart) {
     EXPECT_EQ(OpenFailureCode(EROFS, "x"), InOutCode::AccessDenied);
     EXPECT_EQ(OpenFailureCode(ENAMETOOLONG, "x"), InOutCode::InvalidName);
     EXPECT_EQ(OpenFailureCode(EIO, "x"), 1117);
+}
+
+// The reason kept for padloom-convert's messages: the errno behind the code
+// this thread was given last, and nothing for any other code.
+TEST(SystemCodeTest, TheLastCodeKeepsItsErrnoAsTheReason) {
+    ASSERT_EQ(SystemCodeOf(ENOSPC), InOutCode::DiskFull);
+    EXPECT_EQ(SystemReason(InOutCode::DiskFull), "No space left on device");
+    EXPECT_EQ(SystemReason(InOutCode::FileNotFound), "");
+    EXPECT_EQ(SystemReason(InOutCode::NoUsableOutput), "");
+    ASSERT_EQ(OpenFailureCode(EROFS, "/x"), InOutCode::AccessDenied);
+    EXPECT_EQ(SystemReason(InOutCode::AccessDenied), "Read-only file system");
+    ASSERT_EQ(LockFailureCode(EWOULDBLOCK), InOutCode::SharingViolation);
+    EXPECT_EQ(SystemReason(InOutCode::SharingViolation), "Resource temporarily unavailable");
+    EXPECT_EQ(SystemReason(InOutCode::DiskFull), "");
 }
 
 }  // namespace

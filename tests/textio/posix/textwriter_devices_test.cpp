@@ -20,16 +20,17 @@ using testing::RunInChild;
 
 using TextWriterDeviceTest = FileTest;
 
+// No sharing conflict on a device: both writers open, write and close it.
 TEST_F(TextWriterDeviceTest, NullDeviceTakesEverythingFromTwoWritersAtOnce) {
     TextWriter writer;
     TextWriter other;
-    writer.Create("/dev/null");
-    other.Create("/dev/null");
-    writer.WriteLine(std::string(1000, 'x'));
-    writer.WriteText("y");
-    other.WriteLine("z");
-    writer.Close();
-    other.Close();
+    EXPECT_NO_THROW(writer.Create("/dev/null"));
+    EXPECT_NO_THROW(other.Create("/dev/null"));
+    EXPECT_NO_THROW(writer.WriteLine(std::string(1000, 'x')));
+    EXPECT_NO_THROW(writer.WriteText("y"));
+    EXPECT_NO_THROW(other.WriteLine("z"));
+    EXPECT_NO_THROW(writer.Close());
+    EXPECT_NO_THROW(other.Close());
 }
 
 // A character device passes output on at the end of each write operation, so

@@ -148,15 +148,16 @@ TEST_F(WindowsFileTest, MissingStandardHandlesGiveSixAndOneHundredFive) {
     EXPECT_IN_OUT_ERROR(writer.Close(), 103, "I/O error 103");
 }
 
+// No sharing conflict on a device: both writers open, write and close it.
 TEST_F(WindowsFileTest, TheNullDeviceTakesEverythingFromTwoWritersAtOnce) {
     TextWriter writer;
     TextWriter other;
-    writer.Create("NUL");
-    other.Create("nul");
-    writer.WriteLine(std::string(1000, 'x'));
-    other.WriteText("y");
-    writer.Close();
-    other.Close();
+    EXPECT_NO_THROW(writer.Create("NUL"));
+    EXPECT_NO_THROW(other.Create("nul"));
+    EXPECT_NO_THROW(writer.WriteLine(std::string(1000, 'x')));
+    EXPECT_NO_THROW(other.WriteText("y"));
+    EXPECT_NO_THROW(writer.Close());
+    EXPECT_NO_THROW(other.Close());
 }
 
 // A pipe as standard input: the broken pipe after the writer's last byte is
@@ -182,6 +183,38 @@ TEST_F(WindowsFileTest, ABrokenPipeEndsTheInput) {
     SetStandardStreamsAvailable(false);
     ::SetStdHandle(STD_INPUT_HANDLE, previous);
     ::CloseHandle(readEnd);
+}
+
+// A standard output that is no file, pipe or device (here an event) is
+// refused with 105 and closed with it.
+TEST_F(WindowsFileTest, AnUnusableStandardOutputIsRefusedAndClosed) {
+    const HANDLE event = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(event, nullptr);
+    const HANDLE previous = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    ::SetStdHandle(STD_OUTPUT_HANDLE, event);
+    SetStandardStreamsAvailable(true);
+    TextWriter writer;
+    EXPECT_IN_OUT_ERROR(writer.Create(""), 105, "I/O error 105");
+    SetStandardStreamsAvailable(false);
+    ::SetStdHandle(STD_OUTPUT_HANDLE, previous);
+    DWORD flags = 0;
+    EXPECT_FALSE(::GetHandleInformation(event, &flags)) << "the refused handle is still open";
+}
+
+// The system's words for a code, as padloom-convert adds them; none for the
+// file objects' own codes.
+TEST_F(WindowsFileTest, SystemReasonsAreTheSystemsWordsWithoutTheFullStop) {
+    for (const int code :
+         {InOutCode::FileNotFound, InOutCode::SharingViolation, InOutCode::DiskFull}) {
+        const std::string reason = SystemReason(code);
+        ASSERT_FALSE(reason.empty()) << code;
+        EXPECT_EQ(std::string(".\r\n ").find(reason.back()), std::string::npos)
+            << code << ": " << reason;
+    }
+    for (const int code :
+         {InOutCode::NotOpen, InOutCode::NotOpenForReading, InOutCode::NoUsableOutput}) {
+        EXPECT_EQ(SystemReason(code), "") << code;
+    }
 }
 
 }  // namespace

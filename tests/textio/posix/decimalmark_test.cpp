@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/tempfolder.h"
 #include "textio/numbers.h"
 
 // glibc's newlocale keeps the LOCPATH list it builds for every call, which only
@@ -28,11 +29,11 @@ namespace fs = std::filesystem;
 class RegionalDecimalMarkTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/padloom-locales-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) {
+        folder_ = testing::MakeTemporaryFolder("padloom-locales-");
+        if (folder_->empty()) {
+            folder_.reset();
             return;
         }
-        folder_ = pattern;
         const bool made =
             Compile("xx_COMMA.UTF-8", "<U002C>") && Compile("xx_ARABIC.UTF-8", "<U066B>");
         if (!made) {

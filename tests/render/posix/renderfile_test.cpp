@@ -10,6 +10,8 @@
 #include <set>
 #include <sstream>
 
+#include "app/common/version.h"
+#include "tests/render/renderfiletest.h"
 #include "tests/render/rendertesting.h"
 
 namespace padloom {
@@ -18,38 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Board;
 
-// A fresh folder per test, removed afterwards.
-class RenderFileTest : public ::testing::Test {
+class RenderFileTest : public testing::RenderFileTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "render_test.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-
-    std::string Write(const std::string& name, const std::string& text) const {
-        std::ofstream(PathOf(name), std::ios::binary) << text;
-        return PathOf(name);
-    }
-
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    std::set<std::string> Names() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-            names.insert(entry.path().filename().string());
-        }
-        return names;
-    }
-
     // Runs the program with the arguments; its exit status, and what it wrote.
     int Run(const std::string& arguments, std::string* out = nullptr, std::string* err = nullptr) {
         const std::string outPath = (dir_.parent_path() / (dir_.filename().string() + ".out"));
@@ -67,8 +39,6 @@ protected:
         fs::remove(errPath);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-
-    fs::path dir_;
 };
 
 const std::string Good = Board({"FT", "0 0 100 0 200 100 10 1 1 0 0"});
@@ -138,20 +108,71 @@ TEST_F(RenderFileTest, ProgramExitStatusesAndMessages) {
     EXPECT_EQ(out + err, "");
     EXPECT_TRUE(fs::exists(PathOf("board.svg")));
 
-    EXPECT_EQ(Run(bad + " " + PathOf("bad.svg"), &out, &err), 1);
-    EXPECT_EQ(err, bad + ":9: expected 11 values on a track line, found 9\n");
+    // Failures in the form "padloom-render: PLACE: MESSAGE", with the system's reason.
+    const struct {
+        std::string arguments, message;
+    } failures[] = {
+        {bad + " " + PathOf("bad.svg"),
+         "padloom-render: " + bad + ":9: expected 11 values on a track line, found 9\n"},
+        {PathOf("missing.pcb") + " " + PathOf("bad.svg"),
+         "padloom-render: " + PathOf("missing.pcb") + ": cannot open: No such file or directory\n"},
+        {"- " + PathOf("bad.svg") + " <" + dir_.string(),
+         "padloom-render: (standard input): cannot read: Is a directory\n"},
+    };
+    for (const auto& c : failures) {
+        EXPECT_EQ(Run(c.arguments, &out, &err), 1) << c.arguments;
+        EXPECT_EQ(err, c.message);
+        EXPECT_EQ(out, "");
+    }
     EXPECT_FALSE(fs::exists(PathOf("bad.svg")));
 
-    EXPECT_EQ(Run("--help", &out, &err), 0);
-    EXPECT_EQ(out.rfind("usage: padloom-render BOARD.pcb OUT.svg\n", 0), 0u) << out;
+    for (const char* help : {"--help", "-h"}) {
+        EXPECT_EQ(Run(help, &out, &err), 0);
+        EXPECT_EQ(out.rfind("Usage: padloom-render [OPTION]... BOARD.pcb OUT.svg\n", 0), 0u) << out;
+        EXPECT_EQ(err, "");
+    }
+    EXPECT_EQ(Run("--version", &out, &err), 0);
+    EXPECT_EQ(out, "padloom-render " PADLOOM_VERSION "\n");
 
-    for (const std::string& arguments :
-         std::vector<std::string>{"", source, source + " a.svg b.svg", "-x a b"}) {
+    for (const std::string& arguments : std::vector<std::string>{
+             "", source, source + " a.svg b.svg", "-x a b", "'' " + PathOf("empty.svg")}) {
         EXPECT_EQ(Run(arguments, &out, &err), 64) << arguments;
-        EXPECT_NE(err.find("usage: padloom-render BOARD.pcb OUT.svg\n"), std::string::npos)
+        EXPECT_EQ(out, "") << arguments;
+        EXPECT_NE(err.find("Usage: padloom-render [OPTION]... BOARD.pcb OUT.svg\n"),
+                  std::string::npos)
             << arguments;
     }
     EXPECT_EQ(Names(), (std::set<std::string>{"bad.pcb", "board.pcb", "board.svg"}));
+}
+
+// "-" reads standard input and writes standard output; a path after "--" may
+// start with '-'.
+TEST_F(RenderFileTest, ProgramUsesTheStandardStreamsForADash) {
+    const std::string source = Write("board.pcb", Good);
+    std::string out, err;
+    EXPECT_EQ(Run("- - <" + source, &out, &err), 0);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(testing::ParseSvg(out).FindAll("line").size(), 1u);
+
+    // The same picture from a file onto standard output, and from standard
+    // input into a file named with a leading '-'.
+    std::string fromFile;
+    EXPECT_EQ(Run(source + " -", &fromFile, &err), 0);
+    EXPECT_EQ(fromFile, out);
+    const int named = std::system(
+        ("cd " + dir_.string() + " && " + PADLOOM_RENDER_PROGRAM + " -- - -x.svg <board.pcb")
+            .c_str());
+    EXPECT_TRUE(WIFEXITED(named) && WEXITSTATUS(named) == 0) << named;
+    EXPECT_EQ(Read(PathOf("-x.svg")), out);
+
+    // A full device as standard output: the system's reason.
+    const std::string errPath = PathOf("err.txt");
+    const int status = std::system(
+        (std::string(PADLOOM_RENDER_PROGRAM) + " " + source + " - >/dev/full 2>" + errPath)
+            .c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(Read(errPath),
+              "padloom-render: (standard output): cannot write: No space left on device\n");
 }
 
 }  // namespace
