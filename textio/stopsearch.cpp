@@ -8,14 +8,6 @@
 
 namespace padloom {
 
-namespace {
-
-constexpr char LF = '\n';
-constexpr char CR = '\r';
-constexpr char CtrlZ = 26;
-
-}  // namespace
-
 const char* FindStopPlain(const char* from, const char* end) {
     while (from != end && *from != LF && *from != CR && *from != CtrlZ) {
         ++from;
