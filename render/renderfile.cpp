@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <stdexcept>
 
 #include "render/drawingbounds.h"
 #include "render/filereplace.h"
@@ -74,9 +76,14 @@ void RenderPcbFile(const std::string& sourcePath, const std::string& destination
     if (!out) {
         throw RenderError(destinationPath + ": cannot create: " + SystemReason());
     }
-    SvgWriter writer(out, bounds.Bounds());
-    ReadPass(sourcePath, writer);
-    writer.Finish();
+    std::optional<SvgWriter> writer;
+    try {
+        writer.emplace(out, bounds.Bounds());
+    } catch (const std::range_error& error) {
+        throw RenderError(sourcePath + ": " + error.what());
+    }
+    ReadPass(sourcePath, *writer);
+    writer->Finish();
     out.close();
     if (!out) {
         throw RenderError(destinationPath + ": cannot write: " + SystemReason());

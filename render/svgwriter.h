@@ -19,7 +19,9 @@ class SvgWriter : public RecordVisitor {
 public:
     // Writes the document's start: a viewBox of the drawing's box with a margin
     // around it (an empty drawing is a point at the origin), the board's own size
-    // at 0.0254 mm per unit as width and height, and a background.
+    // at 0.0254 mm per unit as width and height, and a background. Raises
+    // std::range_error "the drawing is too large to show" when the box with its
+    // margin reaches beyond the range of a double (coordinates near 1E308).
     SvgWriter(std::ostream& out, const Box& drawing);
 
     void VisitTrack(const Track& track) override;
