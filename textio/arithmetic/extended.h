@@ -116,7 +116,9 @@ inline constexpr Extended LengthDivisor = Extended::FromBits(16383 + 4, 0xCB3333
 // The software arithmetic disturbs nothing when it fails, so that second call
 // repairs nothing of ours; it is there so that a failed conversion hands the next
 // one a known rounding, whatever a library loaded meanwhile may have set, and
-// costs one system call on a path that ends the conversion anyway.
+// costs one system call on a path that ends the conversion anyway. The rounding
+// mode belongs to the calling thread: a thread that converts calls this once
+// before its first conversion.
 void EstablishArithmetic();
 
 // Stores an extended result as a double (the second rounding, ties to even). An
