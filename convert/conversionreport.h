@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace padloom {
 
@@ -36,9 +37,12 @@ struct ConversionReport {
 
     // Non-blank lines after the header that no keyword test selected (no
     // keyword at all, or a "Gehaeuse" or "END" before the component
-    // section): how many, and the numbers of the first PassedOverKept.
+    // section): how many, and the numbers of the first PassedOverKept with
+    // their text, cut to PassedOverTextKept bytes, for a summary to show.
+    static constexpr std::size_t PassedOverTextKept = 200;
     std::uint64_t PassedOver = 0;
     std::array<std::uint64_t, PassedOverKept> PassedOverLines{};
+    std::array<std::string, PassedOverKept> PassedOverTexts{};
 
     // The second line lacked "BEGIN"; Convert told the user so.
     bool HeaderRejected = false;

@@ -78,6 +78,8 @@ void NotePassedOver(std::string_view line, std::uint64_t number, ConversionRepor
     }
     if (report.PassedOver < ConversionReport::PassedOverKept) {
         report.PassedOverLines[report.PassedOver] = number;
+        report.PassedOverTexts[report.PassedOver] =
+            line.substr(0, ConversionReport::PassedOverTextKept);
     }
     ++report.PassedOver;
 }

@@ -8,6 +8,7 @@ void DrawingBounds::VisitTrack(const Track& track) {
     const double reach = std::abs(track.width) / 2;
     box_.Add(Point{track.x1, track.y1}, reach);
     box_.Add(Point{track.x2, track.y2}, reach);
+    layers_.insert(track.layer);
 }
 
 void DrawingBounds::VisitArc(const Arc& arc) {
@@ -15,6 +16,7 @@ void DrawingBounds::VisitArc(const Arc& arc) {
     const double radius = std::abs(arc.radius);
     const double reach = std::abs(arc.width) / 2;
     const double sweep = CounterClockwiseSweep(arc.startAngle, arc.endAngle);
+    layers_.insert(arc.layer);
     box_.Add(PointOnCircle(centre, radius, arc.startAngle), reach);
     box_.Add(PointOnCircle(centre, radius, arc.endAngle), reach);
     // The circle's extreme points that lie on the arc.
@@ -33,6 +35,7 @@ void DrawingBounds::VisitText(const Text& text) {
     if (text.text.empty()) {
         return;
     }
+    layers_.insert(text.layer);
     for (const Point& corner : TextExtent(text, static_cast<double>(text.text.size())).corners) {
         box_.Add(corner);
     }
@@ -40,6 +43,7 @@ void DrawingBounds::VisitText(const Text& text) {
 
 void DrawingBounds::VisitPad(const Pad& pad) {
     box_.Add(Point{pad.x, pad.y}, std::abs(pad.xSize) / 2, std::abs(pad.ySize) / 2);
+    layers_.insert(pad.layer);
 }
 
 TextCorners TextExtent(const Text& text, double length) {

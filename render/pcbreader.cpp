@@ -1,9 +1,10 @@
 #include "render/pcbreader.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <vector>
+
+#include "render/numbertext.h"
 
 namespace padloom {
 
@@ -175,7 +176,7 @@ private:
 }  // namespace
 
 bool ParsePcbNumber(std::string_view token, double& value) {
-    // The conversion writes the user's regional decimal mark; from_chars knows only ".".
+    // The conversion writes the user's regional decimal mark; the number reading knows only ".".
     constexpr std::size_t Longest = 64;
     if (token.empty() || token.size() > Longest) {
         return false;
@@ -184,8 +185,7 @@ bool ParsePcbNumber(std::string_view token, double& value) {
     std::replace_copy(token.begin(), token.end(), buffer, ',', '.');
     const char* end = buffer + token.size();
     double parsed = 0;
-    const auto [stop, error] = std::from_chars(buffer, end, parsed, std::chars_format::general);
-    if (error != std::errc() || stop != end || !std::isfinite(parsed)) {
+    if (!ReadDecimal(buffer, end, parsed) || !std::isfinite(parsed)) {
         return false;
     }
     value = parsed;

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <stdexcept>
 
 #include "render/drawingbounds.h"
@@ -68,6 +67,7 @@ private:
 }  // namespace
 
 void RenderPcbFile(const std::string& sourcePath, const std::string& destinationPath) {
+    // The first pass fails before anything is created.
     DrawingBounds bounds;
     ReadPass(sourcePath, bounds);
 
@@ -76,14 +76,11 @@ void RenderPcbFile(const std::string& sourcePath, const std::string& destination
     if (!out) {
         throw RenderError(destinationPath + ": cannot create: " + SystemReason());
     }
-    std::optional<SvgWriter> writer;
     try {
-        writer.emplace(out, bounds.Bounds());
+        WriteSvg([&sourcePath](RecordVisitor& visitor) { ReadPass(sourcePath, visitor); }, out);
     } catch (const std::range_error& error) {
         throw RenderError(sourcePath + ": " + error.what());
     }
-    ReadPass(sourcePath, *writer);
-    writer->Finish();
     out.close();
     if (!out) {
         throw RenderError(destinationPath + ": cannot write: " + SystemReason());

@@ -1,10 +1,12 @@
 #include "render/svgwriter.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+
+#include "render/drawingbounds.h"
+#include "render/numbertext.h"
 
 namespace padloom {
 
@@ -120,7 +122,58 @@ SvgWriter::SvgWriter(std::ostream& out, const Box& drawing) : out_(out) {
     Emit();
 }
 
+void WriteSvg(const PcbPass& pass, std::ostream& out) {
+    DrawingBounds bounds;
+    pass(bounds);
+    SvgWriter writer(out, bounds.Bounds());
+    for (const double layer : bounds.Layers()) {
+        writer.BeginLayer(layer);
+        pass(writer);
+        writer.EndLayer();
+    }
+    writer.Finish();
+}
+
+void SvgWriter::BeginLayer(double layer) {
+    EndLayer();
+    element_ = "<g class=\"layer\" data-layer=\"";
+    AppendNumber(layer);
+    element_ += "\">";
+    Emit();
+    inLayer_ = true;
+    layer_ = layer;
+    inComponent_ = false;
+    componentOpen_ = false;
+}
+
+void SvgWriter::EndLayer() {
+    if (!inLayer_) {
+        return;
+    }
+    VisitComponentEnd();
+    inLayer_ = false;
+    element_ = "</g>";
+    Emit();
+}
+
+bool SvgWriter::Draws(double layer) {
+    if (!inLayer_ || layer != layer_) {
+        return false;
+    }
+    if (inComponent_ && !componentOpen_) {
+        element_ = "<g class=\"component\"><title>";
+        AppendXmlText(element_, designator_);
+        element_ += "</title>";
+        Emit();
+        componentOpen_ = true;
+    }
+    return true;
+}
+
 void SvgWriter::VisitTrack(const Track& track) {
+    if (!Draws(track.layer)) {
+        return;
+    }
     element_ = "<line";
     AppendAttribute("x1", track.x1);
     AppendAttribute("y1", -track.y1);
@@ -135,6 +188,9 @@ void SvgWriter::VisitTrack(const Track& track) {
 }
 
 void SvgWriter::VisitArc(const Arc& arc) {
+    if (!Draws(arc.layer)) {
+        return;
+    }
     const Point centre{arc.x, arc.y};
     const double radius = std::abs(arc.radius);
     const double sweep = CounterClockwiseSweep(arc.startAngle, arc.endAngle);
@@ -168,7 +224,7 @@ void SvgWriter::VisitArc(const Arc& arc) {
 }
 
 void SvgWriter::VisitText(const Text& text) {
-    if (text.text.empty()) {
+    if (text.text.empty() || !Draws(text.layer)) {
         return;
     }
     element_ = "<text";
@@ -191,10 +247,15 @@ void SvgWriter::VisitText(const Text& text) {
 }
 
 void SvgWriter::VisitPad(const Pad& pad) {
+    if (!Draws(pad.layer)) {
+        return;
+    }
     const double halfX = std::abs(pad.xSize) / 2;
     const double halfY = std::abs(pad.ySize) / 2;
+    // A drilled pad is one element too: its shape and its hole in a group.
+    element_ = pad.holeSize != 0 ? "<g class=\"pad\">" : "";
     if (pad.shape == 2) {
-        element_ = "<rect";
+        element_ += "<rect";
         AppendAttribute("x", pad.x - halfX);
         AppendAttribute("y", -(pad.y + halfY));
         AppendAttribute("width", 2 * halfX);
@@ -207,7 +268,7 @@ void SvgWriter::VisitPad(const Pad& pad) {
         const Point corners[] = {{left + cut, bottom}, {right - cut, bottom}, {right, bottom + cut},
                                  {right, top - cut},   {right - cut, top},    {left + cut, top},
                                  {left, top - cut},    {left, bottom + cut}};
-        element_ = "<polygon points=\"";
+        element_ += "<polygon points=\"";
         for (std::size_t i = 0; i < std::size(corners); ++i) {
             if (i > 0) {
                 element_ += ' ';
@@ -216,7 +277,7 @@ void SvgWriter::VisitPad(const Pad& pad) {
         }
         element_ += '"';
     } else {
-        element_ = "<ellipse";
+        element_ += "<ellipse";
         AppendAttribute("cx", pad.x);
         AppendAttribute("cy", -pad.y);
         AppendAttribute("rx", halfX);
@@ -225,40 +286,35 @@ void SvgWriter::VisitPad(const Pad& pad) {
     AppendFill(pad.layer);
     element_ += "/>";
     if (pad.holeSize != 0) {
-        element_ += "\n<circle";
+        element_ += "<circle";
         AppendAttribute("cx", pad.x);
         AppendAttribute("cy", -pad.y);
         AppendAttribute("r", std::abs(pad.holeSize) / 2);
         element_ += " fill=\"";
         element_ += BackgroundColour;
-        element_ += "\"/>";
+        element_ += "\"/></g>";
     }
     Emit();
 }
 
 void SvgWriter::VisitComponentStart(const ComponentStart& start) {
     // A component the file left open ends where the next begins.
-    element_.clear();
-    if (inComponent_) {
-        element_ = "</g>\n";
-    }
-    element_ += "<g class=\"component\"><title>";
-    AppendXmlText(element_, start.designator);
-    element_ += "</title>";
+    VisitComponentEnd();
     inComponent_ = true;
-    Emit();
+    designator_ = start.designator;
 }
 
 void SvgWriter::VisitComponentEnd() {
-    if (inComponent_) {
+    if (componentOpen_) {
         element_ = "</g>";
-        inComponent_ = false;
         Emit();
     }
+    inComponent_ = false;
+    componentOpen_ = false;
 }
 
 void SvgWriter::Finish() {
-    VisitComponentEnd();
+    EndLayer();
     element_ = "</svg>";
     Emit();
     out_.flush();
@@ -271,9 +327,8 @@ void SvgWriter::Emit() {
 
 void SvgWriter::AppendNumber(double value) {
     // Shortest text that reads back as the same double; never "-0".
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value + 0.0);
-    element_.append(buffer, result.ptr);
+    char buffer[ShortestTextMax];
+    element_.append(buffer, ShortestText(buffer, value + 0.0));
 }
 
 void SvgWriter::AppendPoint(Point p) {

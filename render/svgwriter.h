@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -9,12 +10,24 @@
 
 namespace padloom {
 
-// The second pass: writes each record as SVG elements as it comes.
+// One reading pass over a PCB ASCII file, from its start, handing each record
+// to the visitor.
+using PcbPass = std::function<void(RecordVisitor&)>;
+
+// The whole picture: a first pass for the drawing's box and the layers drawn
+// on, then one pass per layer, lowest number first, so that each layer is one
+// group a viewer can hide: <g class="layer" data-layer="N">. Nothing is held
+// but the record at hand. Raises std::range_error as SvgWriter does.
+void WriteSvg(const PcbPass& pass, std::ostream& out);
+
+// The later passes: writes each record of the layer at hand as one SVG element
+// as it comes (a pad with a drill hole is a group of its shape and its hole).
 // Board y grows upwards, SVG y downwards: every y is written negated, and
 // rotations and arc turns keep their look on screen. Tracks and arcs are
 // round-capped strokes of their width; pads are filled shapes with their drill
 // hole in the background colour; texts are monospace with their height as the
-// font size; a component's records are grouped under its designator.
+// font size; within a layer, a component's records are grouped under its
+// designator.
 class SvgWriter : public RecordVisitor {
 public:
     // Writes the document's start: a viewBox of the drawing's box with a margin
@@ -24,6 +37,12 @@ public:
     // margin reaches beyond the range of a double (coordinates near 1E308).
     SvgWriter(std::ostream& out, const Box& drawing);
 
+    // Opens the layer's group; until EndLayer only records of that layer are
+    // written. Records outside a layer are not written.
+    void BeginLayer(double layer);
+    // Closes a component left open in the layer and the layer's group.
+    void EndLayer();
+
     void VisitTrack(const Track& track) override;
     void VisitArc(const Arc& arc) override;
     void VisitText(const Text& text) override;
@@ -31,10 +50,13 @@ public:
     void VisitComponentStart(const ComponentStart& start) override;
     void VisitComponentEnd() override;
 
-    // Closes a component left open and the document.
+    // Closes an open layer and the document.
     void Finish();
 
 private:
+    // Whether a record of that layer is written now; opens the component
+    // group it belongs to first.
+    bool Draws(double layer);
     void Emit();
     void AppendNumber(double value);
     // A board point as SVG "x,y", y negated.
@@ -44,7 +66,13 @@ private:
 
     std::ostream& out_;
     std::string element_;
+    bool inLayer_ = false;
+    double layer_ = 0;
+    // The component whose records come now, and whether its group is open
+    // in this layer: a component is only a group where it draws something.
     bool inComponent_ = false;
+    bool componentOpen_ = false;
+    std::string designator_;
 };
 
 // Colour of a layer: 1 top copper, 16 bottom copper, 17 silkscreen, 34 pads,

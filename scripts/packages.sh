@@ -18,8 +18,13 @@ BUILD_PACKAGES=(build-essential cmake g++ qt6-base-dev libgtest-dev googletest l
 TEST_PACKAGES=(xvfb xauth x11-utils xdotool clang-14 clang-format-14 libclang-rt-14-dev librsvg2-bin locales
                fluxbox wmctrl imagemagick python3
                lintian desktop-file-utils appstream man-db groff-base dpkg-dev file)
-# The Windows cross build and its tests under Wine.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64)
+# The Windows cross build and its tests under Wine, the installer and its signature.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 nsis osslsigncode openssl)
 # The ARM64 cross build and its tests under user-mode emulation; GoogleTest is
 # built for it from the googletest sources.
 ARM64_PACKAGES=(g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user)
+# The browser edition: the core built with emscripten, tested under Node.
+WEB_PACKAGES=(emscripten nodejs)
+# The page's tests in a real browser (puppeteer-core and axe-core come from npm,
+# with the npm that nodejs brings).
+BROWSER_TEST_PACKAGES=(chromium)

@@ -12,6 +12,7 @@
 #include "app/cli/platform.h"
 #include "app/cli/progress.h"
 #include "app/cli/summary.h"
+#include "app/common/version.h"
 #include "convert/convert.h"
 #include "textio/arithmetic/extended.h"
 #include "textio/decimalmark.h"
@@ -164,7 +165,7 @@ int main(int argc, char** argv) {
             return ExitConverted;
         }
         if (options.version) {
-            Print(stdout, "padloom-convert 1.0\n");
+            Print(stdout, "padloom-convert " PADLOOM_VERSION "\n");
             return ExitConverted;
         }
         jobs = padloom::cli::PlanJobs(options);

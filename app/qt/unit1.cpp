@@ -4,8 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QMimeData>
 #include <QPalette>
+#include <QUrl>
 
+#include "app/common/version.h"
 #include "app/qt/messageboxes.h"
 #include "app/qt/windowfont.h"
 #include "convert/convert.h"
@@ -17,6 +20,16 @@ namespace {
 // Paths go to the core as the file system's own bytes.
 std::string PathBytes(const QString& path) {
     return QFile::encodeName(path).toStdString();
+}
+
+// The one local file a drag carries; empty for anything else.
+QString DraggedFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1 ||
+        !data->urls().front().isLocalFile()) {
+        return {};
+    }
+    const QString path = data->urls().front().toLocalFile();
+    return QFileInfo(path).isFile() ? path : QString();
 }
 
 QPushButton* MakeButton(const QString& text, QWidget* parent) {
@@ -42,13 +55,14 @@ TForm1::TForm1(QWidget* parent)
       SaveDlg(new TSaveDialog(this)),
       Label1(new QLabel(QStringLiteral("Eagle Pcb Txt File "), this)),
       Label2(new QLabel(QStringLiteral("Protel pcb file to be saved"), this)) {
-    setWindowTitle(QStringLiteral("Padloom V1.0"));
+    setWindowTitle(QStringLiteral(PADLOOM_CAPTION));
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::Button));
     setPalette(colours);
     setAutoFillBackground(true);
     LayOut();
     Edit1->setFocus();
+    setAcceptDrops(true);
 
     connect(openbtn, &QPushButton::clicked, this, &TForm1::openbtnClick);
     connect(convertbtn, &QPushButton::clicked, this, &TForm1::convertbtnClick);
@@ -81,6 +95,20 @@ void TForm1::LayOut() {
 void TForm1::StartWith(const QString& path) {
     OpenDlg->SetFileName(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     Edit1->setText(OpenDlg->FileName());
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DraggedFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QString path = DraggedFile(event->mimeData());
+    if (!path.isEmpty()) {
+        StartWith(path);
+        event->acceptProposedAction();
+    }
 }
 
 void TForm1::openbtnClick() {

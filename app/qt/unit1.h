@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
@@ -35,6 +37,13 @@ public:
     // Converts the listing at sourcePath into the file at destinationPath,
     // reporting the outcome with InformUser; a failure goes on to the caller.
     void Convert(const std::string& sourcePath, const std::string& destinationPath);
+
+protected:
+    // One local file dragged from the file manager onto the window, or onto a
+    // box, is taken as a path given at the start is; a folder, several files,
+    // a remote address, text and anything else are refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void LayOut();

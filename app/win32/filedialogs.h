@@ -18,6 +18,8 @@ public:
     // when the user confirmed a file, which then becomes FileName().
     bool Execute();
     const std::string& FileName() const { return fileName_; }
+    // As if the user had confirmed path in the dialog.
+    void SetFileName(const std::string& path) { fileName_ = path; }
 
 protected:
     explicit TFileDialog(HWND owner) : owner_(owner) {}

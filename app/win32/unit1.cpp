@@ -1,8 +1,11 @@
 #include "app/win32/unit1.h"
 
+#include <shellapi.h>
+
 #include <exception>
 #include <vector>
 
+#include "app/common/version.h"
 #include "app/win32/messageboxes.h"
 #include "app/win32/windowfont.h"
 #include "convert/convert.h"
@@ -56,7 +59,7 @@ bool IsEdit(HWND control) {
 // same four; the labels start a group of their own and are never visited.
 TForm1::TForm1(HWND owner) {
     RegisterFormClass(WindowProc);
-    Handle = CreateWindowExA(FormExStyle, FormClass, "Padloom V1.0", FormStyle, FormLeft, FormTop,
+    Handle = CreateWindowExA(FormExStyle, FormClass, PADLOOM_CAPTION, FormStyle, FormLeft, FormTop,
                              0, 0, owner, nullptr, GetModuleHandleA(nullptr), this);
     constexpr DWORD editStyle = WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT;
     Edit1 = MakeControl(Handle, "EDIT", "", editStyle | WS_GROUP, WS_EX_CLIENTEDGE, Edit1Id);
@@ -74,6 +77,8 @@ TForm1::TForm1(HWND owner) {
     OpenDlg = std::make_unique<TOpenDialog>(Handle);
     SaveDlg = std::make_unique<TSaveDialog>(Handle);
     LayOut();
+    // Files dropped on any control come to the window (WM_DROPFILES).
+    DragAcceptFiles(Handle, TRUE);
 }
 
 TForm1::~TForm1() {
@@ -115,6 +120,35 @@ void TForm1::Show() {
     UpdateWindow(Handle);
     lastFocus_ = Edit1;
     SetFocus(Edit1);
+}
+
+void TForm1::StartWith(const std::string& path) {
+    std::vector<char> fullPath(MAX_PATH);
+    DWORD length = GetFullPathNameA(path.c_str(), static_cast<DWORD>(fullPath.size()),
+                                    fullPath.data(), nullptr);
+    if (length >= fullPath.size()) {
+        fullPath.resize(length);
+        length = GetFullPathNameA(path.c_str(), length, fullPath.data(), nullptr);
+    }
+    OpenDlg->SetFileName(
+        length > 0 && length < fullPath.size() ? std::string(fullPath.data(), length) : path);
+    SetWindowTextA(Edit1, OpenDlg->FileName().c_str());
+}
+
+// One file dropped from the file manager is taken as a path given at the
+// start is; a folder, several files at once or anything else is ignored.
+void TForm1::FilesDropped(HDROP drop) {
+    std::string path;
+    if (DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0) == 1) {
+        path.resize(DragQueryFileA(drop, 0, nullptr, 0));
+        DragQueryFileA(drop, 0, path.data(), static_cast<UINT>(path.size() + 1));
+    }
+    DragFinish(drop);
+    const DWORD attributes =
+        path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        StartWith(path);
+    }
 }
 
 void TForm1::openbtnClick() {
@@ -192,6 +226,9 @@ LRESULT TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
             } catch (const std::exception& failure) {
                 ShowFailure(failure);
             }
+            return 0;
+        case WM_DROPFILES:
+            FilesDropped(reinterpret_cast<HDROP>(wParam));
             return 0;
         case WM_NEXTDLGCTL:
             if (LOWORD(lParam) != 0) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <memory>
 #include <string>
@@ -33,6 +35,9 @@ public:
     HWND Label1 = nullptr;
     HWND Label2 = nullptr;
 
+    // The window as it opens on a path given to the program: the source
+    // chosen, as if confirmed in the open dialog, as a full path.
+    void StartWith(const std::string& path);
     // Open: the open dialog's file name, when there is one, goes into Edit1.
     void openbtnClick();
     // Convert: asks for the destination; a cancel ends the command, otherwise
@@ -46,6 +51,7 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     void Command(int id);
+    void FilesDropped(HDROP drop);
     void MoveFocus(HWND control);
     void LayOut();
 

@@ -6,6 +6,7 @@
 set -u
 export LC_ALL=C  # the decimal point, whatever the caller's locale
 tool=$(realpath "$1")
+version=$("$(dirname "$0")/../../scripts/version")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -90,7 +91,7 @@ check "after --: a path beginning with a dash" 0 "$status"
 
 
 run --version
-check "--version" "padloom-convert 1.0" "$out"
+check "--version" "padloom-convert $version" "$out"
 check "--version: status" 0 "$status"
 run --help
 check "--help: status" 0 "$status"

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/convert/conversionrun.h"
 
 namespace padloom {
@@ -141,6 +144,38 @@ TEST(ConvertDispatch, FollowsTheOrderOfTheKeywordTests) {
         EXPECT_EQ(std::vector<std::string>{"File has been converted."}, run.shown) << c.name;
         EXPECT_EQ("", run.failure) << c.name;
     }
+}
+
+// The report keeps the first passed-over lines' numbers and texts, each text
+// cut to its limit, and counts the rest; blank lines are not passed over.
+TEST(ConvertReport, KeepsThePassedOverLinesWithTheirText) {
+    const std::string longLine(ConversionReport::PassedOverTextKept + 50, 'x');
+    std::vector<std::string_view> lines = {"no keyword here", " \t ", longLine, Line};
+    std::vector<std::string> numbered;
+    for (int i = 0; i < 25; ++i) {
+        numbered.push_back("junk " + std::to_string(i));
+    }
+    lines.insert(lines.end(), numbered.begin(), numbered.end());
+    std::string listing = "EAGLE board listing\r\nBEGIN\r\n";
+    for (std::string_view line : lines) {
+        listing.append(line);
+        listing.append("\r\n");
+    }
+    testing::TempFolder folder;
+    testing::WriteBytes(folder.File("listing.txt"), listing);
+    ConversionReport report;
+    Convert(
+        folder.File("listing.txt"), folder.File("board.pcb"), [](const std::string&) {}, report);
+
+    EXPECT_EQ(report.PassedOver, 27u);
+    EXPECT_EQ(report.PassedOverLines[0], 3u);
+    EXPECT_EQ(report.PassedOverTexts[0], "no keyword here");
+    EXPECT_EQ(report.PassedOverLines[1], 5u);
+    EXPECT_EQ(report.PassedOverTexts[1], longLine.substr(0, ConversionReport::PassedOverTextKept));
+    EXPECT_EQ(report.PassedOverLines[2], 7u);
+    EXPECT_EQ(report.PassedOverTexts[2], "junk 0");
+    EXPECT_EQ(report.PassedOverLines.back(), 24u);
+    EXPECT_EQ(report.PassedOverTexts.back(), "junk 17");
 }
 
 }  // namespace

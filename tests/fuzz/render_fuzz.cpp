@@ -8,13 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
-#include "render/drawingbounds.h"
 #include "render/pcbreader.h"
 #include "render/svgwriter.h"
 #include "tests/render/svgdocument.h"
@@ -58,23 +56,23 @@ void CheckElement(const SvgElement& element) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string file(reinterpret_cast<const char*>(data), size);
-    padloom::DrawingBounds bounds;
-    try {
-        std::istringstream in(file);
-        padloom::ReadPcbRecords(in, bounds);
-    } catch (const padloom::PcbFormatError&) {
-        return 0;
-    }
+    bool read = false;  // whether the first pass got through the file
     std::ostringstream svg;
-    std::optional<padloom::SvgWriter> writer;
     try {
-        writer.emplace(svg, bounds.Bounds());
+        padloom::WriteSvg(
+            [&file, &read](padloom::RecordVisitor& visitor) {
+                std::istringstream in(file);
+                padloom::ReadPcbRecords(in, visitor);
+                read = true;
+            },
+            svg);
+    } catch (const padloom::PcbFormatError&) {
+        if (read)
+            std::abort();  // a later pass failed where the first did not
+        return 0;
     } catch (const std::range_error&) {
         return 0;  // coordinates near the largest double: refused as too large
     }
-    std::istringstream again(file);
-    padloom::ReadPcbRecords(again, *writer);  // the same file: it must not fail now
-    writer->Finish();
 
     SvgElement root;
     try {

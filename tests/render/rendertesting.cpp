@@ -31,14 +31,13 @@ std::string Board(std::initializer_list<std::string> lines) {
 }
 
 std::string RenderText(const std::string& pcb) {
-    DrawingBounds bounds;
-    std::istringstream first(pcb);
-    ReadPcbRecords(first, bounds);
     std::ostringstream out;
-    SvgWriter writer(out, bounds.Bounds());
-    std::istringstream second(pcb);
-    ReadPcbRecords(second, writer);
-    writer.Finish();
+    WriteSvg(
+        [&pcb](RecordVisitor& visitor) {
+            std::istringstream in(pcb);
+            ReadPcbRecords(in, visitor);
+        },
+        out);
     return out.str();
 }
 
@@ -54,6 +53,16 @@ std::vector<const SvgElement*> Drawn(const SvgElement& svg) {
         found.erase(found.begin());
     }
     return found;
+}
+
+std::vector<const SvgElement*> Groups(const SvgElement& svg, const std::string& kind) {
+    std::vector<const SvgElement*> groups;
+    for (const SvgElement* group : svg.FindAll("g")) {
+        if (group->Has("class") && group->Attribute("class") == kind) {
+            groups.push_back(group);
+        }
+    }
+    return groups;
 }
 
 }  // namespace padloom::testing

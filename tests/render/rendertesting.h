@@ -22,4 +22,8 @@ std::vector<const SvgElement*> Drawn(const SvgElement& svg);
 // The pointers would outlive a temporary picture.
 std::vector<const SvgElement*> Drawn(SvgElement&&) = delete;
 
+// The groups of that class ("layer", "component", "pad"), in document order.
+std::vector<const SvgElement*> Groups(const SvgElement& svg, const std::string& kind);
+std::vector<const SvgElement*> Groups(SvgElement&&, const std::string&) = delete;
+
 }  // namespace padloom::testing

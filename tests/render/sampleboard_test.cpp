@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -37,7 +38,12 @@ TEST(SampleBoardTest, EveryRecordOfTheConvertedSampleIsDrawn) {
     EXPECT_EQ(svg.FindAll("line").size(), kinds["FT"] + kinds["CT"]);
     EXPECT_EQ(svg.FindAll("path").size(), kinds["FA"] + kinds["CA"]);
     EXPECT_EQ(svg.FindAll("ellipse").size(), kinds["FP"] + kinds["CP"]);
-    EXPECT_EQ(svg.FindAll("g").size(), kinds["COMP"]);
+    // A component is a group in each layer it draws on, under its designator.
+    std::set<std::string> designators;
+    for (const SvgElement* group : testing::Groups(svg, "component")) {
+        designators.insert(group->FindAll("title").at(0)->text);
+    }
+    EXPECT_EQ(designators.size(), kinds["COMP"]);
     // A component's two strings are empty and not drawn.
     EXPECT_EQ(svg.FindAll("text").size(), kinds["FS"] + kinds["CS"] - 2 * kinds["COMP"]);
     EXPECT_GT(kinds["FT"] * kinds["FA"] * kinds["FP"] * kinds["CP"] * kinds["COMP"], 0)

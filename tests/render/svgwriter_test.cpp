@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <set>
 #include <stdexcept>
@@ -15,6 +16,7 @@ namespace padloom {
 namespace {
 
 using testing::Drawn;
+using testing::Groups;
 using testing::NumbersIn;
 using testing::ParsePathData;
 using testing::PathCommand;
@@ -64,21 +66,70 @@ TEST(SvgWriterTest, EachNamedLayerHasItsOwnColourAndEveryOtherLayerOneNeutralCol
         "0 0 0 0 10 10 1 0 0 34 0 0",
         "1",
     });
-    const auto drawn = Drawn(svg);
-    ASSERT_EQ(drawn.size(), 9u);
-    std::set<std::string> named;
-    for (int i = 0; i < 4; ++i) {
-        named.insert(drawn[i]->Attribute("stroke"));
+    // Each layer's group holds its records: the first is the track.
+    std::map<std::string, std::vector<const SvgElement*>> byLayer;
+    for (const SvgElement* layer : Groups(svg, "layer")) {
+        for (const SvgElement& child : layer->children) {
+            byLayer[layer->Attribute("data-layer")].push_back(&child);
+        }
     }
-    const std::string neutral = drawn[4]->Attribute("stroke");
+    ASSERT_EQ(byLayer.size(), 6u);
+    std::set<std::string> named;
+    for (const char* layer : {"1", "16", "17", "34"}) {
+        named.insert(byLayer[layer].at(0)->Attribute("stroke"));
+    }
+    const std::string neutral = byLayer["2"].at(0)->Attribute("stroke");
     EXPECT_EQ(named.size(), 4u);
     EXPECT_EQ(named.count(neutral), 0u);
     EXPECT_EQ(named.count(Background(svg)), 0u);
-    EXPECT_EQ(drawn[5]->Attribute("stroke"), neutral);
+    EXPECT_EQ(byLayer["99"].at(0)->Attribute("stroke"), neutral);
     // Arcs, texts and pads take the colour of their layer too.
-    EXPECT_EQ(drawn[6]->Attribute("stroke"), drawn[1]->Attribute("stroke"));
-    EXPECT_EQ(drawn[7]->Attribute("fill"), drawn[2]->Attribute("stroke"));
-    EXPECT_EQ(drawn[8]->Attribute("fill"), drawn[3]->Attribute("stroke"));
+    ASSERT_EQ(byLayer["16"].size(), 2u);
+    EXPECT_EQ(byLayer["16"][1]->Attribute("stroke"), byLayer["16"][0]->Attribute("stroke"));
+    ASSERT_EQ(byLayer["17"].size(), 2u);
+    EXPECT_EQ(byLayer["17"][1]->Attribute("fill"), byLayer["17"][0]->Attribute("stroke"));
+    ASSERT_EQ(byLayer["34"].size(), 2u);
+    EXPECT_EQ(byLayer["34"][1]->Attribute("fill"), byLayer["34"][0]->Attribute("stroke"));
+}
+
+// A viewer hides a layer by its group: one group per layer drawn on, lowest
+// number first, each holding its records in file order and nothing else; a
+// drilled pad is still one element there.
+TEST(SvgWriterTest, EachLayerIsOneGroupHoldingItsRecordsInFileOrder) {
+    const SvgElement svg = Render({
+        "FT",
+        "0 0 1 0 2 0 5 17 1 0 0",
+        "FT",
+        "0 0 3 0 4 0 5 1 1 0 0",
+        "FP",
+        "0 0 0 0 10 10 1 4 0 34 0 0",
+        "1",
+        "FS",
+        "0 0 0 0 10 0 0 1 2 0 0 0 0 8 1",
+        "",
+        "FT",
+        "0 0 5 0 6 0 5 1 1 0 0",
+        "FA",
+        "0 0 0 0 10 0 90 5 16 0 0",
+    });
+    const auto layers = Groups(svg, "layer");
+    std::vector<std::string> numbers;
+    for (const SvgElement* layer : layers) {
+        numbers.push_back(layer->Attribute("data-layer"));
+    }
+    // Layer 2 holds only an empty text, which draws nothing.
+    EXPECT_EQ(numbers, (std::vector<std::string>{"1", "16", "17", "34"}));
+    ASSERT_EQ(layers.size(), 4u);
+    ASSERT_EQ(layers[0]->children.size(), 2u);
+    EXPECT_EQ(layers[0]->children[0].Number("x1"), 3);
+    EXPECT_EQ(layers[0]->children[1].Number("x1"), 5);
+    EXPECT_EQ(layers[1]->children.at(0).name, "path");
+    EXPECT_EQ(layers[2]->children.at(0).Number("x1"), 1);
+    ASSERT_EQ(layers[3]->children.size(), 1u);
+    EXPECT_EQ(layers[3]->children[0].Attribute("class"), "pad");
+    EXPECT_EQ(layers[3]->children[0].children.size(), 2u) << "the pad's shape and its hole";
+    // Nothing is drawn outside the layers but the background.
+    EXPECT_EQ(svg.children.size(), 1u + layers.size());
 }
 
 // On screen (y down) the point at board angle a around (cx, cy).
@@ -249,13 +300,20 @@ TEST(SvgWriterTest, ComponentIsAGroupUnderItsDesignatorWithoutItsEmptyStrings) {
         "0 0 1 2 3 4 5 1 1 0 0",
     });
     EXPECT_TRUE(svg.FindAll("text").empty());
-    const auto groups = svg.FindAll("g");
-    ASSERT_EQ(groups.size(), 1u);
-    ASSERT_EQ(groups[0]->FindAll("title").size(), 1u);
-    EXPECT_EQ(groups[0]->FindAll("title")[0]->text, "$1");
+    // The component draws on layers 1 and 34: a group in each, the track
+    // after "ENDCOMP" outside it.
+    const auto groups = Groups(svg, "component");
+    ASSERT_EQ(groups.size(), 2u);
+    for (const SvgElement* group : groups) {
+        ASSERT_EQ(group->FindAll("title").size(), 1u);
+        EXPECT_EQ(group->FindAll("title")[0]->text, "$1");
+    }
     EXPECT_EQ(groups[0]->FindAll("line").size(), 1u);
-    EXPECT_EQ(groups[0]->FindAll("ellipse").size(), 1u);
-    EXPECT_EQ(svg.FindAll("line").size(), 2u);
+    EXPECT_EQ(groups[1]->FindAll("ellipse").size(), 1u);
+    const auto layers = Groups(svg, "layer");
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_EQ(layers[0]->FindAll("line").size(), 2u);
+    EXPECT_EQ(layers[0]->children.back().name, "line");
 }
 
 // Blocks left open, by the next block or by the end of the file, and a stray
@@ -275,7 +333,7 @@ TEST(SvgWriterTest, ComponentsLeftOpenStillCloseTheirGroups) {
         "CT",
         "0 0 1 2 3 4 5 1 1 0 0",
     });
-    const auto groups = svg.FindAll("g");
+    const auto groups = Groups(svg, "component");
     ASSERT_EQ(groups.size(), 2u);
     EXPECT_EQ(groups[1]->FindAll("title").at(0)->text, "$<2>");
     EXPECT_EQ(groups[0]->FindAll("g").size(), 0u) << "groups are not nested";

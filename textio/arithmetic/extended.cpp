@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "textio/arithmetic/bitcast.h"
 #include "textio/arithmetic/extendedparts.h"
 #include "textio/failures.h"
 
@@ -288,7 +289,7 @@ double StoreAsDouble(Extended value) {
     const ExtendedParts parts = Unpack(value);
     const std::uint64_t sign = parts.negative ? std::uint64_t{1} << 63 : 0;
     if (parts.significand == 0) {
-        return std::bit_cast<double>(sign);
+        return BitCast<double>(sign);
     }
     constexpr std::uint64_t Hidden = std::uint64_t{1} << 52;
     int biased = value.BiasedExponent() - Bias + 1023;
@@ -305,8 +306,7 @@ double StoreAsDouble(Extended value) {
         if (biased == 0x7FF) {
             RaiseOverflow();
         }
-        return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(biased) << 52) |
-                                     (kept - Hidden));
+        return BitCast<double>(sign | (static_cast<std::uint64_t>(biased) << 52) | (kept - Hidden));
     }
     // 53 bits, none below the last bit of a subnormal double, 2^-1074.
     const Rounded rounded = RoundBits(parts.significand, parts.exponent, false, 53, -1074);
@@ -318,7 +318,7 @@ double StoreAsDouble(Extended value) {
         }
         bits = (static_cast<std::uint64_t>(biased) << 52) | (rounded.significand - Hidden);
     }
-    return std::bit_cast<double>(sign | bits);
+    return BitCast<double>(sign | bits);
 }
 
 double TruncateToWhole(double value) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "textio/arithmetic/bitcast.h"
+
 namespace padloom {
 
 // The integer format of ParseInteger / FormatInteger and the whole of RoundToWhole.
@@ -75,7 +77,7 @@ private:
 };
 
 constexpr Extended::Extended(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto bits = BitCast<std::uint64_t>(value);
     const auto sign = static_cast<std::uint16_t>((bits >> 48) & 0x8000);
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
     std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);

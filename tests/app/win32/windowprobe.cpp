@@ -8,7 +8,14 @@
 //   windowprobe wait CAPTION     waits (30 s at most) until it is visible
 //   windowprobe gone CAPTION     waits (30 s at most) until it is no longer
 //   windowprobe resources EXE    the program file's icon and version texts
+//   windowprobe start COMMAND    starts a command line as the shell does for
+//                                "Open with", without waiting for it
+//   windowprobe close CAPTION    asks the window to close, as its close box does
+//   windowprobe shortcut LNK     a shortcut's target, arguments and icon
 #include <windows.h>
+// After windows.h, which they need.
+#include <objbase.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cstring>
@@ -154,9 +161,61 @@ int PrintResources(const char* program) {
     std::printf("fileversion=%d.%d.%d.%d\n", HIWORD(fixed->dwFileVersionMS),
                 LOWORD(fixed->dwFileVersionMS), HIWORD(fixed->dwFileVersionLS),
                 LOWORD(fixed->dwFileVersionLS));
-    for (const char* name : {"ProductName", "FileVersion", "LegalCopyright", "CompanyName"}) {
+    for (const char* name : {"ProductName", "ProductVersion", "FileDescription", "FileVersion",
+                             "LegalCopyright", "CompanyName"}) {
         std::printf("%s=%s\n", name, VersionText(block, name).c_str());
     }
+    return 0;
+}
+
+int Start(const char* commandLine) {
+    std::string line = commandLine;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        std::printf("failed=%lu\n", static_cast<unsigned long>(GetLastError()));
+        return 1;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return 0;
+}
+
+int Close(const char* caption) {
+    HWND window = FindVisible(caption);
+    if (window == nullptr) {
+        std::printf("missing=%s\n", caption);
+        return 1;
+    }
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    return 0;
+}
+
+int PrintShortcut(const char* path) {
+    CoInitialize(nullptr);
+    IShellLinkA* link = nullptr;
+    IPersistFile* file = nullptr;
+    wchar_t widePath[MAX_PATH] = {};
+    MultiByteToWideChar(CP_ACP, 0, path, -1, widePath, MAX_PATH);
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                reinterpret_cast<void**>(&link))) ||
+        FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) ||
+        FAILED(file->Load(widePath, STGM_READ))) {
+        std::printf("shortcut=none\n");
+        return 1;
+    }
+    char text[MAX_PATH] = {};
+    link->GetPath(text, MAX_PATH, nullptr, 0);
+    std::printf("target=%s\n", text);
+    link->GetArguments(text, MAX_PATH);
+    std::printf("arguments=%s\n", text);
+    int index = 0;
+    link->GetIconLocation(text, MAX_PATH, &index);
+    std::printf("icon=%s,%d\n", text, index);
+    file->Release();
+    link->Release();
     return 0;
 }
 
@@ -164,7 +223,9 @@ int PrintResources(const char* program) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: windowprobe window|wait|gone|resources ARGUMENT\n");
+        std::fprintf(
+            stderr,
+            "usage: windowprobe window|wait|gone|resources|start|close|shortcut ARGUMENT\n");
         return 64;
     }
     const std::string command = argv[1];
@@ -179,6 +240,15 @@ int main(int argc, char** argv) {
     }
     if (command == "resources") {
         return PrintResources(argv[2]);
+    }
+    if (command == "start") {
+        return Start(argv[2]);
+    }
+    if (command == "close") {
+        return Close(argv[2]);
+    }
+    if (command == "shortcut") {
+        return PrintShortcut(argv[2]);
     }
     return 64;
 }

@@ -1,0 +1,128 @@
+// Appended to padloom-core.js: the JavaScript side of the entry, shared by the
+// worker and the Node tests. The files stay in JavaScript; the module pulls
+// them in blocks and hands its output back in pieces.
+//
+//   core.padloomConvert({ source, name, decimalMark, onOutput, onProgress })
+//     source: { size, read(offset, length) -> Uint8Array }   the listing
+//     onOutput(Uint8Array): a piece of the PCB ASCII file, in order
+//     onProgress(bytesRead): now and then
+//   -> { status: 0 | 1 | 2, message, line, lineText, summary, name }
+//   core.padloomRender({ source, onOutput }) -> { ok, text }
+//   core.padloomHeapSize() -> the WebAssembly memory's size in bytes
+
+(function () {
+  'use strict';
+
+  // Failure codes the file layer knows: 5 access denied (unreadable).
+  const AccessDenied = 5;
+  const files = new Map();
+  let nextHandle = 1;
+  let opened = new Map();
+
+  Module['padloomFiles'] = {
+    openRead(path) {
+      const source = files.get(path);
+      if (!source || !source.read) return -2;
+      const handle = nextHandle++;
+      opened.set(handle, { source, offset: 0 });
+      return handle;
+    },
+    read(handle, pointer, size) {
+      const file = opened.get(handle);
+      if (!file) return -6;
+      try {
+        const length = Math.max(0, Math.min(size, file.source.size - file.offset));
+        const bytes = length === 0 ? new Uint8Array(0) : file.source.read(file.offset, length);
+        HEAPU8.set(bytes, pointer);
+        file.offset += bytes.length;
+        return bytes.length;
+      } catch (error) {
+        return -AccessDenied;
+      }
+    },
+    openWrite(path) {
+      const sink = files.get(path);
+      if (!sink || !sink.write) return -AccessDenied;
+      const handle = nextHandle++;
+      opened.set(handle, { sink });
+      return handle;
+    },
+    write(handle, pointer, size) {
+      const file = opened.get(handle);
+      if (!file || !file.sink) return 6;
+      try {
+        file.sink.write(HEAPU8.slice(pointer, pointer + size));
+        return 0;
+      } catch (error) {
+        return 112;  // no room left for the output
+      }
+    },
+    close(handle) {
+      return opened.delete(handle) ? 0 : 6;
+    },
+  };
+
+  function withString(text, use) {
+    const size = lengthBytesUTF8(text) + 1;
+    const pointer = _malloc(size);
+    stringToUTF8(text, pointer, size);
+    try {
+      return use(pointer);
+    } finally {
+      _free(pointer);
+    }
+  }
+
+  function withStrings(texts, use) {
+    const pointers = [];
+    const next = (i) => (i === texts.length ? use(...pointers)
+      : withString(texts[i], (pointer) => { pointers.push(pointer); return next(i + 1); }));
+    return next(0);
+  }
+
+  // NAME.pcb as padloom-convert -o names it: the file name without its last
+  // extension; a name that is all extension stays whole.
+  function pcbName(name) {
+    const dot = name.lastIndexOf('.');
+    return (dot <= 0 ? name : name.slice(0, dot)) + '.pcb';
+  }
+  Module['padloomPcbName'] = pcbName;
+
+  Module['padloomConvert'] = function (options) {
+    const name = options.name;
+    const destinationName = pcbName(name);
+    files.set('/listing', options.source);
+    files.set('/output', { write: options.onOutput });
+    Module['padloomProgress'] = options.onProgress || null;
+    try {
+      const json = withStrings(['/listing', name, '/output', destinationName],
+        (source, shownSource, destination, shownDestination) => UTF8ToString(
+          _padloom_convert(source, shownSource, destination, shownDestination,
+                           options.decimalMark.charCodeAt(0))));
+      const outcome = JSON.parse(json);
+      outcome.message = outcome.place ? outcome.place + ': ' + outcome.text : outcome.text;
+      outcome.name = destinationName;
+      return outcome;
+    } finally {
+      files.clear();
+      opened = new Map();
+      Module['padloomProgress'] = null;
+    }
+  };
+
+  Module['padloomRender'] = function (options) {
+    files.set('/board.pcb', options.source);
+    files.set('/board.svg', { write: options.onOutput });
+    try {
+      return JSON.parse(withStrings(['/board.pcb', '/board.svg'],
+        (source, destination) => UTF8ToString(_padloom_render(source, destination))));
+    } finally {
+      files.clear();
+      opened = new Map();
+    }
+  };
+
+  Module['padloomHeapSize'] = function () {
+    return _padloom_heap_size();
+  };
+})();
