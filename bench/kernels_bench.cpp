@@ -4,6 +4,8 @@
 // each line into its fields.
 #include <benchmark/benchmark.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -71,27 +73,16 @@ void KeywordScan(benchmark::State& state) {
 BENCHMARK(KeywordScan<padloom::KeywordsInPlain>)->Name("KeywordScan/plain");
 BENCHMARK(KeywordScan<padloom::KeywordsIn>)->Name("KeywordScan/fast");
 
-const char* StopPlain(const char*, const char* from, const char* end) {
-    return padloom::FindStopPlain(from, end);
-}
-
-// The reader's walk: each 128-byte block searched from stop to stop.
-template <const char* (*Find)(const char*, const char*, const char*)>
+// The stops of the reader's 128-byte blocks, a mask at a time.
+template <std::uint64_t (*Mask)(const char*)>
 void StopSearch(benchmark::State& state) {
     const std::string& text = ListingText();
     constexpr std::size_t Block = 128;
     for (auto _ : state) {
         std::size_t stops = 0;
-        for (std::size_t at = 0; at < text.size(); at += Block) {
-            const char* const begin = text.data() + at;
-            const char* const end = begin + std::min(Block, text.size() - at);
-            for (const char* from = begin; from != end;) {
-                const char* const stop = Find(begin, from, end);
-                if (stop == end) {
-                    break;
-                }
-                ++stops;
-                from = stop + 1;
+        for (std::size_t at = 0; at + Block <= text.size(); at += Block) {
+            for (std::size_t i = 0; i < Block; i += padloom::StopMaskBytes) {
+                stops += static_cast<std::size_t>(std::popcount(Mask(text.data() + at + i)));
             }
         }
         benchmark::DoNotOptimize(stops);
@@ -99,23 +90,23 @@ void StopSearch(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(ListingLines().size()));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(StopSearch<StopPlain>)->Name("StopSearch/plain");
-BENCHMARK(StopSearch<padloom::FindStop>)->Name("StopSearch/fast");
+BENCHMARK(StopSearch<padloom::StopMaskPlain>)->Name("StopSearch/plain");
+BENCHMARK(StopSearch<padloom::StopMask>)->Name("StopSearch/fast");
 
-// Every field of every line, one tab search after another.
-template <const char* (*Find)(const char*, const char*)>
+// The tabs of every line, a mask at a time.
+std::uint64_t TabsPlain(const char*, const char* at, const char* last) {
+    return padloom::TabMaskPlain(at, last);
+}
+
+template <std::uint64_t (*Mask)(const char*, const char*, const char*)>
 void TabSearch(benchmark::State& state) {
     const auto& lines = ListingLines();
     for (auto _ : state) {
         std::size_t tabs = 0;
         for (std::string_view line : lines) {
             const char* const last = line.data() + line.size();
-            for (const char* first = line.data();; ++tabs) {
-                const char* const tab = Find(first, last);
-                if (tab == last) {
-                    break;
-                }
-                first = tab + 1;
+            for (const char* at = line.data(); at < last; at += padloom::TabMaskBytes) {
+                tabs += static_cast<std::size_t>(std::popcount(Mask(line.data(), at, last)));
             }
         }
         benchmark::DoNotOptimize(tabs);
@@ -123,8 +114,8 @@ void TabSearch(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines.size()));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(ListingText().size()));
 }
-BENCHMARK(TabSearch<padloom::FindTabPlain>)->Name("TabSearch/plain");
-BENCHMARK(TabSearch<padloom::FindTab>)->Name("TabSearch/fast");
+BENCHMARK(TabSearch<TabsPlain>)->Name("TabSearch/plain");
+BENCHMARK(TabSearch<padloom::TabMask>)->Name("TabSearch/fast");
 
 }  // namespace
 

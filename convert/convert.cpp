@@ -90,15 +90,18 @@ void FailedOnLine(ConversionReport& report, std::uint64_t number) {
     report.FailedLine = number;
 }
 
-// Reads the next listing line, whose number is report.Lines + 1.
-void ReadListingLine(LineReader& source, std::string& line, ConversionReport& report) {
+// Reads the next listing line, whose number is report.Lines + 1; the view is
+// valid until the next read.
+std::string_view ReadListingLine(LineReader& source, std::string& spill, ConversionReport& report) {
+    std::string_view line;
     try {
-        source.ReadLine(line);
+        line = source.NextLine(spill);
     } catch (...) {
         FailedOnLine(report, report.Lines + 1);
         throw;
     }
     ++report.Lines;
+    return line;
 }
 
 bool AtListingEnd(LineReader& source, ConversionReport& report) {
@@ -113,17 +116,16 @@ bool AtListingEnd(LineReader& source, ConversionReport& report) {
 // Everything between opening and closing the two files. False when the
 // listing's second line lacks "BEGIN"; nothing has been written then.
 bool ConvertLines(LineReader& source, TextWriter& destination, ConversionReport& report) {
-    std::string line;  // one buffer for every line, its capacity kept
-    ReadListingLine(source, line, report);
-    ReadListingLine(source, line, report);
-    if (!ContainsKeyword(line, "BEGIN")) {
+    std::string spill;  // one buffer for every line not read in one piece, its capacity kept
+    ReadListingLine(source, spill, report);
+    if (!ContainsKeyword(ReadListingLine(source, spill, report), "BEGIN")) {
         return false;
     }
     PcbAsciiWriter out(destination);
     out.WriteHeader();
     ConversionState state;
     while (!AtListingEnd(source, report)) {
-        ReadListingLine(source, line, report);
+        const std::string_view line = ReadListingLine(source, spill, report);
         try {
             if (!DispatchLine(line, state, out, report)) {
                 NotePassedOver(line, report.Lines, report);

@@ -1,64 +1,85 @@
 #include "convert/fields.h"
 
-#include <bit>
-#include <cassert>
-#include <cstdint>
+#include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace padloom {
 
-const char* FindTabPlain(const char* first, const char* last) {
-    while (first != last && *first != '\t') {
-        ++first;
+std::uint64_t TabMaskPlain(const char* at, const char* last) {
+    const std::size_t size =
+        std::min<std::size_t>(static_cast<std::size_t>(last - at), TabMaskBytes);
+    std::uint64_t mask = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        mask |= static_cast<std::uint64_t>(at[i] == '\t') << i;
     }
-    return first;
+    return mask;
 }
 
-// Fields are a few bytes: eight bytes at a time find most tabs in one step
-// without a call to memchr. The first tab is the lowest byte of the word only
-// where the first byte is the lowest: on little-endian targets.
-const char* FindTab(const char* first, const char* last) {
-    if constexpr (std::endian::native != std::endian::little) {
-        return FindTabPlain(first, last);
-    }
-    constexpr std::uint64_t Ones = 0x0101010101010101u;
-    constexpr std::uint64_t Highs = 0x8080808080808080u;
-    constexpr std::uint64_t Tabs = Ones * static_cast<unsigned char>('\t');
-    while (last - first >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, first, 8);
-        const std::uint64_t x = word ^ Tabs;  // a zero byte where a tab is
-        // The lowest set high bit marks the first zero byte exactly; bits
-        // above it may be false, and are not looked at.
-        const std::uint64_t zeros = (x - Ones) & ~x & Highs;
-        if (zeros != 0) {
-            return first + std::countr_zero(zeros) / 8;
-        }
-        first += 8;
-    }
-    return FindTabPlain(first, last);
+namespace {
+
+#if defined(__SSE2__)
+
+constexpr std::size_t BlockBytes = 16;
+
+// A bit for each tab among the sixteen bytes at p.
+std::uint64_t BlockTabs(const char* p) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\t'))));
 }
 
-std::string_view FieldCursor::Take(int number) {
-    static_assert(FieldSeparator.size() == 1);
-    assert(number > taken_);
-    const char* first = line_.data();
-    const char* const last = first + line_.size();
-    std::string_view field;
-    for (; taken_ < number; ++taken_) {
-        const char* const tab = FindTab(first, last);
-        if (tab == last) {
-            // No tab left: this field and every later one is empty, and the
-            // line keeps the text after the last tab.
-            taken_ = number;
-            field = {};
-            break;
-        }
-        field = std::string_view(first, static_cast<std::size_t>(tab - first));
-        first = tab + 1;
+#else
+
+constexpr std::size_t BlockBytes = 8;
+
+// A bit for each tab among the eight bytes at p, in plain 64-bit arithmetic:
+// the exact zero bytes of the word xor tabs, their high bits gathered into
+// the lowest byte by one multiplication. Only where the first byte is the
+// lowest (little-endian targets); others take the byte loop.
+std::uint64_t BlockTabs(const char* p) {
+    constexpr std::uint64_t Lows = 0x7F7F7F7F7F7F7F7Fu;
+    constexpr std::uint64_t Tabs = 0x0909090909090909u;
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    const std::uint64_t x = word ^ Tabs;
+    const std::uint64_t zeros = ~(((x & Lows) + Lows) | x | Lows);  // 0x80 where a tab is
+    return ((zeros >> 7) * 0x0102040810204080u) >> 56;
+}
+
+#endif
+
+}  // namespace
+
+// Lines are a few dozen bytes: one call finds the tabs of most of them. A
+// short end is read as the last block of the bytes read, without the bytes
+// before `at`, where there are enough of them; else byte by byte.
+std::uint64_t TabMask(const char* begin, const char* at, const char* last) {
+    if constexpr (BlockBytes == 8 && std::endian::native != std::endian::little) {
+        return TabMaskPlain(at, last);
     }
-    line_ = std::string_view(first, static_cast<std::size_t>(last - first));
-    return field;
+    const auto size = static_cast<std::size_t>(last - at);
+    std::uint64_t mask = 0;
+    if (size >= TabMaskBytes) {
+        for (std::size_t i = 0; i < TabMaskBytes; i += BlockBytes) {
+            mask |= BlockTabs(at + i) << i;
+        }
+        return mask;
+    }
+    std::size_t i = 0;
+    for (; size - i >= BlockBytes; i += BlockBytes) {
+        mask |= BlockTabs(at + i) << i;
+    }
+    if (i == size) {
+        return mask;
+    }
+    if (static_cast<std::size_t>(last - begin) >= BlockBytes) {
+        const std::uint64_t end = BlockTabs(last - BlockBytes) >> (BlockBytes - (size - i));
+        return mask | end << i;
+    }
+    return mask | TabMaskPlain(at + i, last) << i;
 }
 
 void DropThroughSeparator(std::string_view& line, std::string_view separator) {

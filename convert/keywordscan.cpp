@@ -20,7 +20,7 @@ bool StandsAt(const char* at, const char* last, const char (&keyword)[N]) {
 }
 
 // The keywords that begin with the byte at `at` and stand there in full.
-unsigned KeywordsAt(const char* at, const char* last) {
+inline unsigned KeywordsAt(const char* at, const char* last) {
     switch (*at) {
         case 'R':
             return StandsAt(at, last, "Rechteck") ? RectangleKeyword : 0u;
@@ -57,17 +57,14 @@ unsigned KeywordsInPlain(std::string_view line) {
 
 namespace {
 
-// A mask of the bytes of the block that begin a keyword: 16 bytes compared
-// with the seven first letters at once.
+// A mask of the bytes of the block that may begin a keyword: every capital
+// from 'B' to 'T', which hold the seven first letters, in one range test of
+// 16 bytes; KeywordsAt passes the others over at once. Listing lines are
+// mostly digits and tabs, with a few capitals.
 unsigned FirstLetterMask(__m128i block) {
-    __m128i hits = _mm_cmpeq_epi8(block, _mm_set1_epi8('R'));
-    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8('L')));
-    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8('T')));
-    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8('P')));
-    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8('G')));
-    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8('E')));
-    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8('B')));
-    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+    const __m128i offset = _mm_sub_epi8(block, _mm_set1_epi8('B'));
+    const __m128i inRange = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8('T' - 'B')), offset);
+    return static_cast<unsigned>(_mm_movemask_epi8(inRange));
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "convert/pcbascii.h"
 
-#include "textio/numbers.h"
-
 namespace padloom {
 
 void PcbAsciiWriter::WriteHeader() {
@@ -19,6 +17,12 @@ void PcbAsciiWriter::WriteEndComponent() {
 
 void PcbAsciiWriter::WriteKindLine(RecordKind kind, bool inComponent) {
     const char line[2] = {inComponent ? 'C' : 'F', static_cast<char>(kind)};
+    if (char* const room = destination_.PieceRoom(2 + TextWriter::LineEnd.size())) {
+        std::memcpy(room, line, 2);
+        std::memcpy(room + 2, TextWriter::LineEnd.data(), TextWriter::LineEnd.size());
+        destination_.PieceWritten(2 + TextWriter::LineEnd.size());
+        return;
+    }
     destination_.WriteLine(std::string_view(line, 2));
 }
 
@@ -37,36 +41,6 @@ void PcbAsciiWriter::WritePadName(Integer padNumber) {
     char text[IntegerTextCapacity];
     const char* const end = FormatIntegerInto(text, padNumber);
     destination_.WriteLine(std::string_view(text, static_cast<std::size_t>(end - text)));
-}
-
-// A number token goes straight into the destination's buffer where its
-// longest text and the blank fit, else through WriteText; the piece stays one.
-void PcbAsciiWriter::Value(double value) {
-    char* const room = destination_.PieceRoom(RealTextCapacity + 1);
-    char text[RealTextCapacity + 1];
-    char* const first = room != nullptr ? room : text;
-    char* end = FormatRealInto(first, value);
-    *end++ = ' ';
-    const auto size = static_cast<std::size_t>(end - first);
-    if (room != nullptr) {
-        destination_.PieceWritten(size);
-    } else {
-        destination_.WriteText(std::string_view(text, size));
-    }
-}
-
-void PcbAsciiWriter::Value(Integer value) {
-    char* const room = destination_.PieceRoom(IntegerTextCapacity + 1);
-    char text[IntegerTextCapacity + 1];
-    char* const first = room != nullptr ? room : text;
-    char* end = FormatIntegerInto(first, value);
-    *end++ = ' ';
-    const auto size = static_cast<std::size_t>(end - first);
-    if (room != nullptr) {
-        destination_.PieceWritten(size);
-    } else {
-        destination_.WriteText(std::string_view(text, size));
-    }
 }
 
 }  // namespace padloom

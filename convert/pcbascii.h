@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "textio/arithmetic/extended.h"
+#include "textio/numbers.h"
 #include "textio/textwriter.h"
 
 namespace padloom {
@@ -92,9 +93,11 @@ public:
 
     // Tokens of a values line, each followed by one blank.
     // A length, angle, rotation or layer in FormatReal's form.
-    void Value(double value);
+    void Value(double value) { NumberToken<RealTextCapacity, double, FormatRealInto>(value); }
     // A whole number in FormatInteger's form.
-    void Value(Integer value);
+    void Value(Integer value) {
+        NumberToken<IntegerTextCapacity, Integer, FormatIntegerInto>(value);
+    }
     // A literal column, as it stands.
     void Literal(std::string_view token) {
         if (char* const room = destination_.PieceRoom(token.size() + 1)) {
@@ -117,8 +120,33 @@ public:
         }
         destination_.WriteLine(token);
     }
+    // Columns 10 to 15 of a string record, the same in every one, and the line end.
+    void StringLineTail() {
+        Literal(StringLine::Column10);
+        Literal(StringLine::Column11);
+        Literal(StringLine::Column12);
+        Literal(StringLine::Column13);
+        Literal(StringLine::Column14);
+        LastLiteral(StringLine::Column15);
+    }
 
 private:
+    // A number token goes straight into the destination's buffer where its
+    // longest text and the blank fit, else through WriteText; the piece stays one.
+    template <std::size_t Capacity, class Number, char* (*Format)(char*, Number)>
+    void NumberToken(Number value) {
+        if (char* const room = destination_.PieceRoom(Capacity + 1)) {
+            char* const end = Format(room, value);
+            *end = ' ';
+            destination_.PieceWritten(static_cast<std::size_t>(end + 1 - room));
+            return;
+        }
+        char text[Capacity + 1];
+        char* const end = Format(text, value);
+        *end = ' ';
+        destination_.WriteText(std::string_view(text, static_cast<std::size_t>(end + 1 - text)));
+    }
+
     TextWriter& destination_;
 };
 

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +7,7 @@
 #include "textio/arithmetic/decimaldigits.h"
 #include "textio/arithmetic/extendedparts.h"
 #include "textio/decimalmark.h"
+#include "textio/digitwriter.h"
 #include "textio/numbers.h"
 
 namespace padloom {
@@ -15,37 +15,6 @@ namespace padloom {
 namespace {
 
 constexpr std::uint64_t Ten15 = 1000000000000000ull;
-
-// "00" to "99": two digits per division by 100 instead of one per division by 10.
-constexpr std::array<char, 200> DigitPairs = [] {
-    std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
-
-char* WriteDigits(char* out, std::uint64_t value) {
-    // Count the digits first and fill them in from the back, straight into out.
-    int count = 1;
-    for (std::uint64_t rest = value; rest >= 10; rest /= 10) {
-        ++count;
-    }
-    char* const end = out + count;
-    char* first = end;
-    while (value >= 100) {
-        first -= 2;
-        std::memcpy(first, &DigitPairs[2 * (value % 100)], 2);
-        value /= 100;
-    }
-    if (value >= 10) {
-        std::memcpy(first - 2, &DigitPairs[2 * value], 2);
-    } else {
-        first[-1] = static_cast<char>('0' + value);
-    }
-    return end;
-}
 
 // Writes a nonzero finite value; returns the end of the text.
 char* WriteReal(char* out, Extended value) {
@@ -60,7 +29,7 @@ char* WriteReal(char* out, Extended value) {
         const int shift = -parts.exponent;
         const std::uint64_t whole = parts.significand >> shift;
         if (whole < Ten15 && (whole << shift) == parts.significand) {
-            return WriteDigits(out, whole);
+            return WriteDecimalDigits(out, whole);
         }
     }
 
@@ -76,7 +45,7 @@ char* WriteReal(char* out, Extended value) {
         }
     }
     char digits[15];
-    WriteDigits(digits, digits15);
+    WriteDecimalDigits(digits, digits15);
     int count = 15;
     while (digits[count - 1] == '0') {
         --count;
@@ -95,7 +64,7 @@ char* WriteReal(char* out, Extended value) {
             *out++ = '-';
             power = -power;
         }
-        return WriteDigits(out, static_cast<std::uint64_t>(power));
+        return WriteDecimalDigits(out, static_cast<std::uint64_t>(power));
     }
     if (exponent <= 0) {
         *out++ = '0';
@@ -141,7 +110,7 @@ char* FormatRealInto(char* out, double value) {
             if (std::signbit(value)) {
                 *out++ = '-';
             }
-            return WriteDigits(out, static_cast<std::uint64_t>(whole));
+            return WriteDecimalDigits(out, static_cast<std::uint64_t>(whole));
         }
     }
     return FormatRealInto(out, Extended(value));

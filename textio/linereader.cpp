@@ -1,5 +1,6 @@
 #include "textio/linereader.h"
 
+#include <bit>
 #include <cstring>
 
 #include "textio/failures.h"
@@ -28,31 +29,34 @@ void LineReader::Open(const std::string& path) {
     open_ = true;
     position_ = 0;
     count_ = 0;
+    stops_ = 0;
     bytesRead_ = 0;
 }
 
-void LineReader::RequireOpen() const {
-    if (!open_) {
-        throw EInOutError(InOutCode::NotOpenForReading);
-    }
+void LineReader::NotOpen() {
+    throw EInOutError(InOutCode::NotOpenForReading);
 }
 
 bool LineReader::Refill() {
     position_ = 0;
     count_ = 0;
+    stops_ = 0;
     if (const int code = ReadBlock(file_, buffer_, BufferSize, count_); code != 0) {
         throw EInOutError(code);
     }
     bytesRead_ += count_;
+    static_assert(StopMaskBytes * 2 == BufferSize);
+    if (count_ != 0) {
+        stops_ = Wide{StopMask(buffer_ + StopMaskBytes)} << 64 | StopMask(buffer_);
+        if (count_ < BufferSize) {
+            stops_ &= (Wide{1} << count_) - 1;  // the bytes read only
+        }
+    }
     return count_ != 0;
 }
 
-bool LineReader::AtEnd() {
-    RequireOpen();
-    if (position_ == count_ && !Refill()) {
-        return true;
-    }
-    return buffer_[position_] == CtrlZ;
+bool LineReader::AtEndOfBlock() {
+    return !Refill() || buffer_[position_] == CtrlZ;
 }
 
 std::string LineReader::ReadLine() {
@@ -62,33 +66,60 @@ std::string LineReader::ReadLine() {
 }
 
 void LineReader::ReadLine(std::string& line) {
-    RequireOpen();
-    line.clear();
+    const std::string_view text = NextLine(line);
+    if (text.data() != line.data()) {
+        line.assign(text.data(), text.size());
+    }
+}
+
+std::string_view LineReader::NextLineInPieces(std::string& spill) {
+    // The line stays in the buffer until a block ends inside it or a lone CR
+    // is dropped from it; from then on it is gathered in spill.
+    bool spilled = false;
+    const auto gather = [&](const char* run, std::size_t size) {
+        if (!spilled) {
+            spill.clear();
+            spilled = true;
+        }
+        spill.append(run, size);
+    };
+    const auto line = [&](const char* run, std::size_t size) {
+        if (!spilled) {
+            return std::string_view(run, size);
+        }
+        spill.append(run, size);
+        return std::string_view(spill);
+    };
     for (;;) {
         if (position_ == count_ && !Refill()) {
-            return;
+            return spilled ? std::string_view(spill) : std::string_view();
         }
-        const char* run = buffer_ + position_;
-        const char* stop = FindStop(buffer_, run, buffer_ + count_);
-        line.append(run, static_cast<std::size_t>(stop - run));
-        position_ = static_cast<std::size_t>(stop - buffer_);
-        if (position_ == count_) {
+        const char* const run = buffer_ + position_;
+        const std::size_t stop = NextStop();
+        const std::size_t size = stop - position_;
+        position_ = stop;
+        if (stop == count_) {
+            gather(run, size);
             continue;
         }
-        if (*stop == CtrlZ) {
-            return;  // never passed: the text ends here for good
+        const char c = buffer_[stop];
+        if (c == CtrlZ) {
+            return line(run, size);  // never passed: the text ends here for good
         }
+        PassStop();
         ++position_;
-        if (*stop == LF) {
-            return;
+        if (c == LF) {
+            return line(run, size);
         }
         // The usual CR LF: the LF right behind the dropped CR ends the line.
         if (position_ < count_ && buffer_[position_] == LF) {
+            PassStop();
             ++position_;
-            return;
+            return line(run, size);
         }
         // Every CR is dropped: before an LF the LF ends the line by itself, so a
         // CR LF split across two blocks needs no look-ahead.
+        gather(run, size);
     }
 }
 
@@ -99,6 +130,7 @@ void LineReader::Close() {
     open_ = false;
     position_ = 0;
     count_ = 0;
+    stops_ = 0;
     if (ownsFile_) {
         ownsFile_ = false;
         if (const int code = CloseFile(file_); code != 0) {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "textio/arithmetic/extended.h"
+#include "textio/digitwriter.h"
 
 namespace padloom {
 
@@ -13,7 +17,82 @@ namespace padloom {
 // A NUL ends the text. Raises EConvertError "'<text>' is not a valid integer value".
 //   "1234" -> 1234   "  42" -> 42   "007" -> 7   "$FFFFFFFF" -> -1   "-$10" -> -16
 //   "42 ", "2147483648", "12.5", "", "-", "0x" -> failure
-Integer ParseInteger(std::string_view text);
+inline Integer ParseInteger(std::string_view text);
+
+// The common whole-number field: an optional "-" and one to eight plain
+// digits; false for every other text, which then takes ParseIntegerInFull.
+// The first step of ParseInteger, inline where numbers are read.
+//   "2540" -> 2540   "-7" -> -7   "007" -> 7   "+7", " 7", "$7", "123456789", "-", "" -> false
+inline bool ReadShortDecimal(std::string_view text, Integer& value);
+// The same, byte by byte, up to nine digits: what ReadShortDecimal is checked
+// and measured against.
+bool ReadShortDecimalPlain(std::string_view text, Integer& value);
+// ParseInteger without that first step.
+Integer ParseIntegerInFull(std::string_view text);
+
+// Four to eight digits as one 64-bit word, checked and combined in a few
+// steps of plain arithmetic, without a loop. The word holds the bytes in text order
+// from its lowest byte up (little-endian targets; others take the byte loop).
+inline bool ReadShortDecimal(std::string_view text, Integer& value) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return ReadShortDecimalPlain(text, value);
+    }
+    const bool minus = !text.empty() && text[0] == '-';
+    const char* const digits = text.data() + (minus ? 1 : 0);
+    const std::size_t count = text.size() - (minus ? 1 : 0);
+    if (count - 1 >= 8) {
+        return false;  // nine digits or more, or none
+    }
+    // A layer or a width: a few digits, one at a time.
+    if (count <= 3) {
+        std::uint32_t magnitude = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto digit =
+                static_cast<std::uint32_t>(static_cast<unsigned char>(digits[i])) - '0';
+            if (digit > 9) {
+                return false;
+            }
+            magnitude = magnitude * 10 + digit;
+        }
+        value = minus ? -static_cast<Integer>(magnitude) : static_cast<Integer>(magnitude);
+        return true;
+    }
+    // The bytes of the digits, read without going past them: two overlapping
+    // four-byte loads.
+    std::uint32_t low;
+    std::uint32_t high;
+    std::memcpy(&low, digits, 4);
+    std::memcpy(&high, digits + count - 4, 4);
+    const std::uint64_t word = low | std::uint64_t{high} << (8 * (count - 4));
+    // The digit values, each byte from 0 to 9 only if the text was a digit: a
+    // byte below '0' borrows and sets its high bit, one above '9' sets it
+    // once 0x76 is added. A carry or borrow only leaves a byte that failed.
+    const auto unused = static_cast<unsigned>(64 - 8 * count);
+    const std::uint64_t used = ~std::uint64_t{0} >> unused;
+    std::uint64_t v = word - (0x3030303030303030u & used);
+    if (((v + 0x7676767676767676u) | v) & 0x8080808080808080u & used) {
+        return false;
+    }
+    // Leading zeros make eight digits of the same value; then neighbouring
+    // digits to pairs, pairs to fours, fours to the eight.
+    v <<= unused;
+    v = v * 10 + (v >> 8);
+    constexpr std::uint64_t Pairs = 0x000000FF000000FFu;
+    v = ((v & Pairs) * (100 + (std::uint64_t{1000000} << 32)) +
+         ((v >> 16) & Pairs) * (1 + (std::uint64_t{10000} << 32))) >>
+        32;
+    const auto magnitude = static_cast<std::uint32_t>(v);
+    value = minus ? -static_cast<Integer>(magnitude) : static_cast<Integer>(magnitude);
+    return true;
+}
+
+inline Integer ParseInteger(std::string_view text) {
+    Integer value;
+    if (ReadShortDecimal(text, value)) {
+        return value;
+    }
+    return ParseIntegerInFull(text);
+}
 
 // Text to extended real, correctly rounded. Blanks around, one optional sign, a
 // mantissa with DecimalMark(), an optional exponent whose digits stop at 500 or
@@ -24,13 +103,29 @@ Integer ParseInteger(std::string_view text);
 //   "1e4999", "1e5000", "1.2.3", "INF", "0x10", "" -> failure
 Extended ParseReal(std::string_view text);
 
+// The common real field: an optional "-", then one to 19 digits with or
+// without the decimal mark among them, and nothing else, read in one pass; false
+// for every other text. The first step of ParseReal.
+//   "61074.59" -> 61074.59   "-.5" -> -0.5   "5." -> 5   "+1", " 1", "1e3", ".", "" -> false
+bool ReadShortReal(std::string_view text, Extended& value);
+// ParseReal without that first step: the grammar, then the value.
+Extended ParseRealInFull(std::string_view text);
+
 // Decimal digits, "-" for negatives, no blanks: -2147483648 -> "-2147483648".
 std::string FormatInteger(Integer value);
 void AppendInteger(std::string& out, Integer value);
 // The same text into a caller's buffer of at least IntegerTextCapacity bytes;
 // gives the end of the text. For the hot path: no string, no allocation.
 inline constexpr std::size_t IntegerTextCapacity = 11;
-char* FormatIntegerInto(char* out, Integer value);
+inline char* FormatIntegerInto(char* out, Integer value) {
+    // The magnitude in unsigned arithmetic, so -2147483648 has one too.
+    const std::uint32_t magnitude =
+        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    if (value < 0) {
+        *out++ = '-';
+    }
+    return WriteDecimalDigits(out, magnitude);
+}
 
 // General form with 15 significant digits, DecimalMark() as the separator:
 //   1234 -> "1234"   0, -0 -> "0"   12.5 -> "12.5"   0.1+0.2 -> "0.3"

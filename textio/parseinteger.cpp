@@ -30,31 +30,69 @@ int HexDigitValue(char c) {
     return -1;
 }
 
-}  // namespace
+// Where the hex digits begin after "$", "x", "X", "0x" or "0X" at pos; 0 when
+// no hex prefix stands there.
+std::size_t HexStart(std::string_view text, std::size_t pos) {
+    if (pos < text.size() && (text[pos] == '$' || text[pos] == 'x' || text[pos] == 'X')) {
+        return pos + 1;
+    }
+    if (pos + 1 < text.size() && text[pos] == '0' &&
+        (text[pos + 1] == 'x' || text[pos + 1] == 'X')) {
+        return pos + 2;
+    }
+    return 0;
+}
 
-Integer ParseInteger(std::string_view text) {
-    // The common field: an optional "-" and one to nine plain digits, which
-    // cannot leave the range. Anything else takes the full rules below.
-    {
-        const bool minus = !text.empty() && text[0] == '-';
-        const std::size_t first = minus ? 1 : 0;
-        if (text.size() > first && text.size() - first <= 9) {
-            std::uint32_t value = 0;
-            std::size_t i = first;
-            for (; i < text.size(); ++i) {
-                const auto digit =
-                    static_cast<std::uint32_t>(static_cast<unsigned char>(text[i])) - '0';
-                if (digit > 9) {
-                    break;
-                }
-                value = value * 10 + digit;
-            }
-            if (i == text.size()) {
-                return minus ? -static_cast<Integer>(value) : static_cast<Integer>(value);
-            }
+// The hex digits from `first` to the end, up to eight significant ones. The
+// pattern is two's complement and negation wraps, as the sign is applied after
+// the bits are read: "-$80000000" stays -2147483648.
+Integer ReadHex(std::string_view text, std::size_t first, bool negative, std::string_view whole) {
+    if (first == text.size()) {
+        RejectInteger(whole);
+    }
+    std::uint32_t bits = 0;
+    for (std::size_t i = first; i < text.size(); ++i) {
+        const int digit = HexDigitValue(text[i]);
+        // A ninth significant digit does not fit in 32 bits.
+        if (digit < 0 || bits > 0x0FFFFFFFu) {
+            RejectInteger(whole);
+        }
+        bits = bits << 4 | static_cast<std::uint32_t>(digit);
+    }
+    if (negative) {
+        bits = 0u - bits;
+    }
+    return static_cast<Integer>(bits);
+}
+
+// The decimal digits from `first` to the end, within the 32-bit range.
+Integer ReadDecimal(std::string_view text, std::size_t first, bool negative,
+                    std::string_view whole) {
+    if (first == text.size()) {
+        RejectInteger(whole);
+    }
+    const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
+    // Held in 64 bits, the value cannot wrap before it is compared with the
+    // limit after each digit: no division on the way.
+    std::uint64_t magnitude = 0;
+    for (std::size_t i = first; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') {
+            RejectInteger(whole);
+        }
+        magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
+        if (magnitude > limit) {
+            RejectInteger(whole);
         }
     }
-    const std::string_view whole = text;
+    const auto bits = static_cast<std::uint32_t>(magnitude);
+    return static_cast<Integer>(negative ? 0u - bits : bits);
+}
+
+// Every form the short decimal does not cover: blanks, "+", hex, ten digits,
+// a NUL, and every text that fails.
+Integer ParseIntegerByRules(std::string_view whole) {
+    std::string_view text = whole;
     // A NUL ends the text. Fields are a few bytes: a plain loop is cheaper
     // than a call to memchr.
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -72,54 +110,38 @@ Integer ParseInteger(std::string_view text) {
         negative = text[pos] == '-';
         ++pos;
     }
+    if (const std::size_t hexStart = HexStart(text, pos); hexStart != 0) {
+        return ReadHex(text, hexStart, negative, whole);
+    }
+    return ReadDecimal(text, pos, negative, whole);
+}
 
-    std::size_t hexStart = 0;
-    if (pos < text.size() && (text[pos] == '$' || text[pos] == 'x' || text[pos] == 'X')) {
-        hexStart = pos + 1;
-    } else if (pos + 1 < text.size() && text[pos] == '0' &&
-               (text[pos + 1] == 'x' || text[pos + 1] == 'X')) {
-        hexStart = pos + 2;
-    }
-    if (hexStart != 0) {
-        if (hexStart == text.size()) {
-            RejectInteger(whole);
-        }
-        std::uint32_t bits = 0;
-        for (std::size_t i = hexStart; i < text.size(); ++i) {
-            const int digit = HexDigitValue(text[i]);
-            // A ninth significant digit does not fit in 32 bits.
-            if (digit < 0 || bits > 0x0FFFFFFFu) {
-                RejectInteger(whole);
-            }
-            bits = bits << 4 | static_cast<std::uint32_t>(digit);
-        }
-        // The pattern is two's complement and negation wraps, as the sign is applied
-        // after the bits are read: "-$80000000" stays -2147483648.
-        if (negative) {
-            bits = 0u - bits;
-        }
-        return static_cast<Integer>(bits);
-    }
+}  // namespace
 
-    if (pos == text.size()) {
-        RejectInteger(whole);
+bool ReadShortDecimalPlain(std::string_view text, Integer& value) {
+    const bool minus = !text.empty() && text[0] == '-';
+    const std::size_t first = minus ? 1 : 0;
+    if (text.size() <= first || text.size() - first > 9) {
+        return false;
     }
-    const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
-    // Held in 64 bits, the value cannot wrap before it is compared with the
-    // limit after each digit: no division on the way.
-    std::uint64_t magnitude = 0;
-    for (std::size_t i = pos; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c < '0' || c > '9') {
-            RejectInteger(whole);
+    std::uint32_t magnitude = 0;
+    for (std::size_t i = first; i < text.size(); ++i) {
+        const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(text[i])) - '0';
+        if (digit > 9) {
+            return false;
         }
-        magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
-        if (magnitude > limit) {
-            RejectInteger(whole);
-        }
+        magnitude = magnitude * 10 + digit;
     }
-    const auto bits = static_cast<std::uint32_t>(magnitude);
-    return static_cast<Integer>(negative ? 0u - bits : bits);
+    value = minus ? -static_cast<Integer>(magnitude) : static_cast<Integer>(magnitude);
+    return true;
+}
+
+Integer ParseIntegerInFull(std::string_view text) {
+    Integer value;
+    if (ReadShortDecimalPlain(text, value)) {
+        return value;  // nine digits
+    }
+    return ParseIntegerByRules(text);
 }
 
 }  // namespace padloom

@@ -178,27 +178,33 @@ Extended SlowValue(const Digits& digits, int exponent, std::string_view original
     return value;
 }
 
-}  // namespace
+// A real's text read by the grammar: the sign, the mantissa's digits on
+// either side of the decimal mark, and the exponent.
+struct RealText {
+    bool negative = false;
+    Digits digits;
+    int exponent = 0;
+};
 
-Extended ParseReal(std::string_view text) {
-    const std::string_view original = text;
-    text = text.substr(0, text.find('\0'));
+// Reads the text by the grammar, without its value; rejects every other text.
+RealText ScanReal(std::string_view original) {
+    const std::string_view text = original.substr(0, original.find('\0'));
     const char mark = DecimalMark();
     const std::size_t end = text.size();
+    RealText scanned;
     std::size_t pos = 0;
     while (pos < end && text[pos] == ' ') {
         ++pos;
     }
-    bool negative = false;
     if (pos < end && (text[pos] == '+' || text[pos] == '-')) {
-        negative = text[pos] == '-';
+        scanned.negative = text[pos] == '-';
         ++pos;
     }
     const std::size_t wholeStart = pos;
     while (pos < end && IsDigit(text[pos])) {
         ++pos;
     }
-    Digits digits{text.substr(wholeStart, pos - wholeStart), {}};
+    scanned.digits.whole = text.substr(wholeStart, pos - wholeStart);
     bool marked = false;
     if (pos < end && text[pos] == mark) {
         marked = true;
@@ -206,12 +212,11 @@ Extended ParseReal(std::string_view text) {
         while (pos < end && IsDigit(text[pos])) {
             ++pos;
         }
-        digits.fraction = text.substr(fractionStart, pos - fractionStart);
+        scanned.digits.fraction = text.substr(fractionStart, pos - fractionStart);
     }
-    if (digits.whole.empty() && !marked) {
+    if (scanned.digits.whole.empty() && !marked) {
         RejectReal(original);
     }
-    int exponent = 0;
     if (pos < end && (text[pos] == 'E' || text[pos] == 'e')) {
         ++pos;
         bool exponentNegative = false;
@@ -220,13 +225,12 @@ Extended ParseReal(std::string_view text) {
             ++pos;
         }
         // Reading stops once the exponent reaches 500; a digit left over is invalid.
+        int exponent = 0;
         while (pos < end && IsDigit(text[pos]) && exponent < ExponentStop) {
             exponent = exponent * 10 + (text[pos] - '0');
             ++pos;
         }
-        if (exponentNegative) {
-            exponent = -exponent;
-        }
+        scanned.exponent = exponentNegative ? -exponent : exponent;
     }
     while (pos < end && text[pos] == ' ') {
         ++pos;
@@ -234,12 +238,17 @@ Extended ParseReal(std::string_view text) {
     if (pos != end) {
         RejectReal(original);
     }
+    return scanned;
+}
 
-    // Read the digits as one integer, trailing zeros kept apart, as long as it fits.
+// The correctly rounded value of scanned text: by one exact operation where
+// the digits fit into 64 bits and the power of ten is exact, else exactly.
+Extended RealValue(const RealText& scanned, std::string_view original) {
+    // The digits as one integer, trailing zeros kept apart, as long as it fits.
     std::uint64_t mantissa = 0;
     std::int64_t trailingZeros = 0;
     bool fits = true;
-    for (std::string_view part : {digits.whole, digits.fraction}) {
+    for (std::string_view part : {scanned.digits.whole, scanned.digits.fraction}) {
         for (char c : part) {
             if (c == '0') {
                 if (mantissa != 0) {
@@ -261,16 +270,64 @@ Extended ParseReal(std::string_view text) {
             break;
         }
     }
-
     Extended value = 0;
-    if (!fits ||
-        (mantissa != 0 &&
-         !FastValue(mantissa,
-                    exponent - static_cast<std::int64_t>(digits.fraction.size()) + trailingZeros,
-                    value))) {
-        value = SlowValue(digits, exponent, original);
+    const std::int64_t power = scanned.exponent -
+                               static_cast<std::int64_t>(scanned.digits.fraction.size()) +
+                               trailingZeros;
+    if (!fits || (mantissa != 0 && !FastValue(mantissa, power, value))) {
+        value = SlowValue(scanned.digits, scanned.exponent, original);
     }
-    return negative ? -value : value;
+    return scanned.negative ? -value : value;
+}
+
+}  // namespace
+
+// Its digits fit into 64 bits and its power of ten is exact, so one pass and
+// one operation give the value.
+bool ReadShortReal(std::string_view text, Extended& value) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    p += negative ? 1 : 0;
+    const char mark = DecimalMark();
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    const char* markAt = nullptr;
+    for (; p != end; ++p) {
+        const auto digit = static_cast<std::uint64_t>(static_cast<unsigned char>(*p)) - '0';
+        if (digit <= 9) {
+            mantissa = mantissa * 10 + digit;
+            ++digits;
+        } else if (*p == mark && markAt == nullptr) {
+            markAt = p;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || digits > 19) {
+        return false;
+    }
+    value = 0;
+    if (mantissa != 0) {
+        const auto fraction = markAt == nullptr ? 0 : static_cast<std::int64_t>(end - markAt - 1);
+        FastValue(mantissa, -fraction, value);
+    }
+    if (negative) {
+        value = -value;
+    }
+    return true;
+}
+
+Extended ParseRealInFull(std::string_view text) {
+    return RealValue(ScanReal(text), text);
+}
+
+Extended ParseReal(std::string_view text) {
+    Extended value;
+    if (ReadShortReal(text, value)) {
+        return value;
+    }
+    return ParseRealInFull(text);
 }
 
 }  // namespace padloom

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 namespace padloom {
 
 // The bytes that stop a run of line text: the two line-end bytes, and Ctrl-Z,
@@ -8,13 +11,15 @@ inline constexpr char LF = '\n';
 inline constexpr char CR = '\r';
 inline constexpr char CtrlZ = 26;
 
-// The first LF, CR or Ctrl-Z in [from, end), or end: where LineReader's run of
-// line text stops. The bytes read start at begin (at or before from); the
-// search may look at them but never past end.
-const char* FindStop(const char* begin, const char* from, const char* end);
+// The LF, CR and Ctrl-Z among the StopMaskBytes bytes at `at`, where
+// LineReader's runs of line text stop: bit i for at[i]. Every one of those
+// bytes must be readable.
+//   "ab\r\n" followed by 60 'x' -> 0b1100
+inline constexpr std::size_t StopMaskBytes = 64;
+std::uint64_t StopMask(const char* at);
 
-// The same, byte by byte: the form every target builds, and the one FindStop is
-// checked and measured against where it has a vector form.
-const char* FindStopPlain(const char* from, const char* end);
+// The same, byte by byte: the form every target builds, and the one StopMask is
+// checked and measured against.
+std::uint64_t StopMaskPlain(const char* at);
 
 }  // namespace padloom

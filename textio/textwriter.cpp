@@ -22,6 +22,7 @@ void TextWriter::Create(const std::string& path) {
     passOnAtOnce_ = file_.passOnAtOnce;
     count_ = 0;
     open_ = true;
+    pieceLimit_ = passOnAtOnce_ ? 0 : BufferSize + PieceSlack + 1;
 }
 
 void TextWriter::RequireOpen() const {
@@ -34,6 +35,16 @@ int TextWriter::PassOn() {
     const std::size_t size = count_;
     count_ = 0;
     return WriteBlock(file_.handle, buffer_, size);
+}
+
+void TextWriter::PassOnFullBlock() {
+    const std::size_t beyond = count_ - BufferSize;
+    count_ = 0;
+    if (const int code = WriteBlock(file_.handle, buffer_, BufferSize); code != 0) {
+        throw EInOutError(code);
+    }
+    std::memmove(buffer_, buffer_ + BufferSize, beyond);
+    count_ = beyond;
 }
 
 int TextWriter::Append(const char* data, std::size_t size) {
@@ -107,6 +118,7 @@ void TextWriter::Close() {
         }
     }
     open_ = false;
+    pieceLimit_ = 0;
     if (file_.owned) {
         file_.owned = false;
         if (const int code = CloseFile(file_.handle); code != 0) {

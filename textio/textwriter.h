@@ -34,20 +34,31 @@ public:
     // Appends the bytes of the text, then CR LF.
     void WriteLine(std::string_view text = {});
     // For a writer that formats a piece in place: where a piece of at most
-    // `size` bytes can go straight into the buffer, as WriteText would put it
-    // there, or null when it must go through WriteText. PieceWritten then
-    // hands back the count of bytes put there, which the room must hold.
+    // `size` bytes (PieceSlack at most) can go straight into the buffer, or
+    // null when it must go through WriteText (a file not open, or one that
+    // passes its output on at once). PieceWritten then hands back the count of
+    // bytes put there, which the room must hold, and passes the block on once
+    // it is full, as WriteText would: the bytes beyond it begin the next block,
+    // and are dropped if passing it on fails.
+    static constexpr std::size_t PieceSlack = 64;
     char* PieceRoom(std::size_t size) {
-        if (!open_ || passOnAtOnce_ || !Fits(size)) {
+        if (count_ + size >= pieceLimit_) {
             return nullptr;
         }
-        pieceRoom_ = size;
+#ifndef NDEBUG
+        pieceRoom_ = size;  // for PieceWritten's check only
+#endif
         return buffer_ + count_;
     }
     void PieceWritten(std::size_t size) {
+#ifndef NDEBUG
         assert(size <= pieceRoom_ && "more bytes handed back than room given");
         pieceRoom_ = 0;
+#endif
         count_ += size;
+        if (count_ >= BufferSize) {
+            PassOnFullBlock();
+        }
     }
     // Passes on the buffered rest, then closes the file.
     void Close();
@@ -55,7 +66,9 @@ public:
 private:
     // Whether `size` more bytes go into the buffer and still leave it short
     // of full: a full buffer is passed on at once, which only Append does.
-    bool Fits(std::size_t size) const { return size < BufferSize - count_; }
+    bool Fits(std::size_t size) const {
+        return size < BufferSize - count_;
+    }
     void RequireOpen() const;
     // Appends to the buffer, passing on each full one; stops at the first
     // failure and gives its code (0 when none).
@@ -63,13 +76,20 @@ private:
     // Writes the buffered bytes and empties the buffer, whether or not they
     // could be written; gives the failure's code or 0.
     int PassOn();
+    // Passes on the full block of a piece that reached or crossed its end and
+    // moves the bytes beyond it to the front; raises EInOutError on a failure.
+    void PassOnFullBlock();
 
     WritableFile file_;
     bool open_ = false;
     bool passOnAtOnce_ = false;
     std::size_t count_ = 0;
-    std::size_t pieceRoom_ = 0;  // the room given by the last PieceRoom
-    char buffer_[BufferSize];
+    [[maybe_unused]] std::size_t pieceRoom_ = 0;  // the room given by the last PieceRoom
+    // Above the buffered bytes, room for a piece: BufferSize + PieceSlack + 1
+    // while pieces may go straight into the buffer (open, and not passing its
+    // output on at once), else 0: one comparison for PieceRoom.
+    std::size_t pieceLimit_ = 0;
+    char buffer_[BufferSize + PieceSlack];
 };
 
 }  // namespace padloom

@@ -19,12 +19,7 @@ void WriteComponentString(Integer x, Integer y, double rotation, PcbAsciiWriter&
     out.Literal(StringLine::Column7);
     out.Literal(StringLine::Column8);
     out.Literal(StringLine::ComponentLayer);
-    out.Literal(StringLine::Column10);
-    out.Literal(StringLine::Column11);
-    out.Literal(StringLine::Column12);
-    out.Literal(StringLine::Column13);
-    out.Literal(StringLine::Column14);
-    out.LastLiteral(StringLine::Column15);
+    out.StringLineTail();  // 10-15
     out.WriteLine();
 }
 

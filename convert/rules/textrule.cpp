@@ -25,13 +25,8 @@ bool ApplyTextRule(std::string_view& line, const ConversionState& state, PcbAsci
     out.Value(Rotation(ParseReal(fields.Take(17))));  // 6: rotation
     out.Literal(StringLine::Column7);
     out.Literal(StringLine::Column8);
-    out.Value(layer);  // 9
-    out.Literal(StringLine::Column10);
-    out.Literal(StringLine::Column11);
-    out.Literal(StringLine::Column12);
-    out.Literal(StringLine::Column13);
-    out.Literal(StringLine::Column14);
-    out.LastLiteral(StringLine::Column15);
+    out.Value(layer);      // 9
+    out.StringLineTail();  // 10-15
     out.WriteLine(text);
     return true;
 }

@@ -15,10 +15,6 @@ double CutLength(Extended dividend) {
     return TruncateToWhole(StoreAsDouble(quotient));
 }
 
-Integer CutIntegerLength(std::string_view field) {
-    return static_cast<Integer>(std::int64_t{ParseInteger(field)} * 10 / 254);
-}
-
 double RoundedLength(Extended dividend) {
     const Extended quotient = dividend / LengthDivisor;
     return static_cast<double>(RoundToWhole(quotient));
@@ -35,23 +31,6 @@ double Rotation(Extended value) {
 double Sum(double a, double b) {
     const Extended sum = static_cast<Extended>(a) + static_cast<Extended>(b);
     return StoreAsDouble(sum);
-}
-
-bool MapLayer(Integer listingLayer, double& pcbLayer) {
-    switch (listingLayer) {
-        case 2:
-            pcbLayer = 16;
-            return true;
-        case 16:
-            pcbLayer = 1;
-            return true;
-        case 20:
-        case 21:
-            pcbLayer = 17;
-            return true;
-        default:
-            return false;
-    }
 }
 
 }  // namespace padloom

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "textio/arithmetic/extended.h"
+#include "textio/numbers.h"
 
 namespace padloom {
 
@@ -23,7 +25,9 @@ double CutLength(Extended dividend);
 // exact quotient is either whole or at least 1/127 away from the next whole.
 // A negative zero comes out as 0, which is how FormatReal writes it anyway.
 //   254 -> 10   126 -> 4   -30 -> -1   -10 -> 0
-Integer CutIntegerLength(std::string_view field);
+inline Integer CutIntegerLength(std::string_view field) {
+    return static_cast<Integer>(std::int64_t{ParseInteger(field)} * 10 / 254);
+}
 
 // The extended quotient rounded to the nearest whole, halves to even, with no
 // double between (only a rectangle's extents): 126 -> 5   38 -> 1   39 -> 2
@@ -41,7 +45,22 @@ double Sum(double a, double b);
 
 // The PCB layer of a listing layer: 2 -> 16, 16 -> 1, 20 -> 17, 21 -> 17.
 // False for every other layer, whose line is passed over.
-bool MapLayer(Integer listingLayer, double& pcbLayer);
+inline bool MapLayer(Integer listingLayer, double& pcbLayer) {
+    switch (listingLayer) {
+        case 2:
+            pcbLayer = 16;
+            return true;
+        case 16:
+            pcbLayer = 1;
+            return true;
+        case 20:
+        case 21:
+            pcbLayer = 17;
+            return true;
+        default:
+            return false;
+    }
+}
 
 // Every pad lies on this layer.
 inline constexpr double PadLayer = 34;

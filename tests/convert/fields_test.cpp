@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
@@ -85,10 +86,10 @@ TEST(FieldCursor, TakesRisingFieldNumbersAndLeavesTheRest) {
     }
 }
 
-// The cursor searches eight bytes at a time: tabs at every offset of a word,
-// fields longer than a word, and bytes next to a tab in value (8, 10, 0x89)
-// or with the high bit set must give what one TakeField after another gives,
-// by the generic search of any separator.
+// The cursor finds the tabs a mask at a time: tabs at every offset of a block,
+// fields longer than a block, lines longer than a mask, and bytes next to a tab in value (8, 10,
+// 0x89) or with the high bit set must give what one TakeField after another gives, by the generic
+// search of any separator.
 TEST(FieldCursor, AgreesWithTakeFieldOnEveryTabPosition) {
     const char fillers[] = {'x', '\0', '\x08', '\n', '\x89', '\xff'};
     // TakeField on the tab itself goes through the cursor; the same search by
@@ -103,7 +104,7 @@ TEST(FieldCursor, AgreesWithTakeFieldOnEveryTabPosition) {
         }
         return twice;
     };
-    for (std::size_t length = 0; length <= 40; ++length) {
+    for (std::size_t length = 0; length <= 150; ++length) {
         for (std::size_t step = 1; step <= 19; ++step) {
             std::string text;
             for (std::size_t i = 0; i < length; ++i) {
@@ -136,35 +137,39 @@ TEST(FieldCursor, AgreesWithTakeFieldOnEveryTabPosition) {
     }
 }
 
-// The word-wide search and the byte loop: one tab at every place of texts up
-// to five words long, next to bytes that differ from a tab in one bit or carry
-// the high bit, and random texts dense and sparse in tabs, from every start.
-TEST(FindTab, AgreesWithThePlainFormOnEveryTabPosition) {
+// The block-wide search and the byte loop: one tab at every place of texts
+// past a whole mask, next to bytes that differ from a tab in one bit or carry
+// the high bit, and random texts dense and sparse in tabs, from every start
+// and with the bytes read beginning at the text or just before the start.
+TEST(TabMask, AgreesWithThePlainFormOnEveryTabPosition) {
     const char fillers[] = {'x', '\0', '\x08', '\x0b', '\x19', '\x89', '\xff'};
     const auto expectBothFormsAgree = [](const std::string& text) {
         const char* const last = text.data() + text.size();
-        for (const char* first = text.data(); first <= last; ++first) {
-            const char* const plain = FindTabPlain(first, last);
-            ASSERT_EQ(text.find('\t', first - text.data()),
-                      plain == last ? std::string::npos : plain - text.data());
-            ASSERT_EQ(plain, FindTab(first, last)) << "size " << text.size();
+        for (const char* at = text.data(); at <= last; ++at) {
+            const std::uint64_t plain = TabMaskPlain(at, last);
+            for (std::size_t i = 0; i < TabMaskBytes; ++i) {
+                const bool tab = at + i < last && at[i] == '\t';
+                ASSERT_EQ(tab, (plain >> i & 1) != 0) << "size " << text.size() << " bit " << i;
+            }
+            ASSERT_EQ(plain, TabMask(text.data(), at, last)) << "size " << text.size();
+            ASSERT_EQ(plain, TabMask(at, at, last)) << "size " << text.size();
         }
     };
-    for (std::size_t size = 0; size <= 40; ++size) {
+    for (std::size_t size = 0; size <= 150; ++size) {
         std::string text(size, 'a');
         for (std::size_t i = 0; i < size; ++i) {
             text[i] = fillers[(i * 5 + size) % sizeof fillers];
         }
         expectBothFormsAgree(text);
-        for (std::size_t at = 0; at < size; ++at) {
+        for (std::size_t at = 0; at < size; at += 1 + size / 40) {
             std::string tabbed = text;
             tabbed[at] = '\t';
             expectBothFormsAgree(tabbed);
         }
     }
     std::mt19937 random(9);
-    for (int i = 0; i < 2000; ++i) {
-        std::string text(random() % 64, 'a');
+    for (int i = 0; i < 1000; ++i) {
+        std::string text(random() % 140, 'a');
         const unsigned density = 1 + random() % 12;
         for (char& c : text) {
             c = random() % density == 0 ? '\t' : fillers[random() % sizeof fillers];

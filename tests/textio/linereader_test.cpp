@@ -105,6 +105,22 @@ TEST_P(LineReading, GivesTheSameLinesIntoAReusedBuffer) {
     reader.Close();
 }
 
+// The views: of the block where a line lies in one, of the spill buffer
+// where a block ends inside it or a CR is dropped from it.
+TEST_P(LineReading, GivesTheSameLinesAsViews) {
+    const std::string path = MakeFile("listing.txt", GetParam().content);
+    LineReader reader;
+    reader.Open(path);
+    std::vector<std::string> lines;
+    std::string spill = "left over";
+    while (!reader.AtEnd()) {
+        lines.emplace_back(reader.NextLine(spill));
+    }
+    EXPECT_EQ(lines, GetParam().lines);
+    EXPECT_EQ(reader.NextLine(spill), "");
+    reader.Close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, LineReading, ::testing::ValuesIn(LineCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -92,6 +95,133 @@ TEST(ParseIntegerTest, ANulEndsTheText) {
     // The message still quotes the field as it was given.
     EXPECT_EQ("'\0' is not a valid integer value"s, ConvertMessage("\0"s, true));
     EXPECT_EQ("'1 \0' is not a valid integer value"s, ConvertMessage("1 \0"s, true));
+}
+
+// The word-wide read of the short decimal and its byte loop: every text of up
+// to four bytes from an alphabet of digits and their neighbours, random texts
+// of every length around the eight the word holds, with each byte once
+// replaced; the answer and the value must be the same, and ParseInteger's,
+// and the full rules must read what the byte loop reads.
+TEST(ReadShortDecimal, AgreesWithThePlainFormAndWithParseInteger) {
+    const char alphabet[] = {'0', '1', '5', '9', '-', '+', ' ', '/', ':', '\0', '\xb0', 'x'};
+    const auto expectAgreement = [](const std::string& text) {
+        Integer plain = 12345;
+        Integer fast = 12345;
+        const bool plainRead = ReadShortDecimalPlain(text, plain);
+        const bool nineDigits = text.size() - (text[0] == '-' ? 1 : 0) == 9;
+        // Nine digits are the byte loop's alone.
+        ASSERT_EQ(plainRead && !nineDigits, ReadShortDecimal(text, fast)) << "'" << text << "'";
+        if (plainRead) {
+            ASSERT_EQ(plain, ParseIntegerInFull(text)) << text;
+        }
+        if (plainRead && !nineDigits) {
+            ASSERT_EQ(plain, fast) << text;
+            ASSERT_EQ(plain, ParseInteger(text)) << text;
+        }
+    };
+    std::string text;
+    const std::function<void(std::size_t)> every = [&](std::size_t left) {
+        expectAgreement(text);
+        if (left == 0) {
+            return;
+        }
+        for (const char c : alphabet) {
+            text.push_back(c);
+            every(left - 1);
+            text.pop_back();
+        }
+    };
+    every(4);
+    std::mt19937 random(20);
+    for (int i = 0; i < 20000; ++i) {
+        std::string digits(random() % 12, '0');
+        for (char& c : digits) {
+            c = static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 3 == 0) {
+            digits.insert(0, "-");
+        }
+        expectAgreement(digits);
+        if (!digits.empty()) {
+            std::string changed = digits;
+            changed[random() % changed.size()] = alphabet[random() % sizeof alphabet];
+            expectAgreement(changed);
+        }
+    }
+    // Every digit count at its edges, both signs.
+    for (std::uint32_t bound = 1; bound <= 1000000000u; bound *= 10) {
+        for (const std::uint32_t magnitude : {bound - 1, bound, bound + 1}) {
+            expectAgreement(std::to_string(magnitude));
+            expectAgreement("-" + std::to_string(magnitude));
+        }
+    }
+}
+
+// The one-pass read of the short real and the full rules give the same bits
+// (signed zeros included) wherever the short read takes the text: digits on
+// either side of the mark up to the 19 that fit, trailing zeros, a leading
+// "-"; and it declines every other form, which the full rules then read.
+TEST(ReadShortReal, AgreesWithTheFullRules) {
+    const auto expectAgreement = [](const std::string& text) {
+        Extended fast = 12345;
+        if (ReadShortReal(text, fast)) {
+            ASSERT_EQ(Bits(ParseRealInFull(text)), Bits(fast)) << text;
+            ASSERT_EQ(Bits(ParseReal(text)), Bits(fast)) << text;
+        }
+    };
+    const std::string_view declined[] = {"",
+                                         ".",
+                                         "-",
+                                         "-.",
+                                         "+1",
+                                         " 1",
+                                         "1 ",
+                                         "1e3",
+                                         "1.2.3",
+                                         "--1",
+                                         "1-",
+                                         "0x10",
+                                         "1,5",
+                                         "INF",
+                                         "12345678901234567890",
+                                         "1234567890.1234567890"};
+    for (const std::string_view text : declined) {
+        Extended value;
+        EXPECT_FALSE(ReadShortReal(text, value)) << text;
+    }
+    const std::string_view taken[] = {"0",
+                                      "-0",
+                                      "0.000",
+                                      "-.0",
+                                      "5.",
+                                      ".5",
+                                      "-.5",
+                                      "0.1",
+                                      "61074.59",
+                                      "100",
+                                      "1234567890123456789",
+                                      "9999999999999999999",
+                                      ".1234567890123456789",
+                                      "-2147483648.5"};
+    for (const std::string_view text : taken) {
+        Extended value;
+        EXPECT_TRUE(ReadShortReal(text, value)) << text;
+        expectAgreement(std::string(text));
+    }
+    std::mt19937 random(21);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text(1 + random() % 21, '0');
+        for (char& c : text) {
+            c = static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 4 != 0) {
+            text.insert(random() % (text.size() + 1), ".");
+        }
+        if (random() % 3 == 0) {
+            text.insert(0, "-");
+        }
+        expectAgreement(text);
+    }
 }
 
 TEST(ParseRealTest, AcceptsTheGrammar) {

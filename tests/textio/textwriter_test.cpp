@@ -54,9 +54,11 @@ TEST_F(TextWriterTest, PassesOnOnlyFullBlocksUntilClose) {
     EXPECT_EQ(Content(path), std::string(127, 'a') + "bc\r\n" + longText);
 }
 
-// A piece formatted in place goes where WriteText would put it; where
-// WriteText would pass the buffer on, or fail, there is no room.
-TEST_F(TextWriterTest, PieceRoomOnlyWhereWriteTextWouldBuffer) {
+// A piece formatted in place goes where WriteText would put it, also across
+// the end of a block: the full block is passed on as the piece is handed back,
+// and the bytes beyond it begin the next one. Where nothing is buffered there
+// is no room.
+TEST_F(TextWriterTest, PieceRoomWhereverTheWriterBuffers) {
     const std::string path = PathOf("board.pcb");
     TextWriter writer;
     EXPECT_EQ(writer.PieceRoom(1), nullptr);  // not open
@@ -66,12 +68,43 @@ TEST_F(TextWriterTest, PieceRoomOnlyWhereWriteTextWouldBuffer) {
     ASSERT_NE(room, nullptr);
     std::copy_n("xyz", 3, room);
     writer.PieceWritten(3);
-    EXPECT_EQ(writer.PieceRoom(1), nullptr);  // it would fill the buffer
-    writer.WriteText("b");
+    EXPECT_EQ(SizeOf(path), 0);
+    room = writer.PieceRoom(TextWriter::PieceSlack);
+    ASSERT_NE(room, nullptr);
+    std::copy_n("bcd", 3, room);
+    writer.PieceWritten(3);  // fills the block and begins the next
     EXPECT_EQ(SizeOf(path), 128);
+    room = writer.PieceRoom(1);
+    ASSERT_NE(room, nullptr);
+    *room = 'e';
+    writer.PieceWritten(1);
     writer.Close();
     EXPECT_EQ(writer.PieceRoom(1), nullptr);
-    EXPECT_EQ(Content(path), std::string(124, 'a') + "xyzb");
+    EXPECT_EQ(Content(path), std::string(124, 'a') + "xyzbcde");
+
+    // Every size of piece at every fill level: the bytes and the blocks of
+    // WriteText.
+    for (std::size_t size = 1; size <= TextWriter::PieceSlack; size += 7) {
+        const std::string pieces = PathOf("pieces.pcb");
+        const std::string texts = PathOf("texts.pcb");
+        TextWriter byPieces;
+        TextWriter byTexts;
+        byPieces.Create(pieces);
+        byTexts.Create(texts);
+        std::string expected;
+        for (std::size_t i = 0; i < 300; ++i) {
+            const std::string piece(1 + (i * 13) % size, static_cast<char>('a' + i % 26));
+            char* const at = byPieces.PieceRoom(piece.size());
+            ASSERT_NE(at, nullptr);
+            std::copy(piece.begin(), piece.end(), at);
+            byPieces.PieceWritten(piece.size());
+            byTexts.WriteText(piece);
+            ASSERT_EQ(SizeOf(pieces), SizeOf(texts)) << size << " " << i;
+        }
+        byPieces.Close();
+        byTexts.Close();
+        EXPECT_EQ(Content(pieces), Content(texts));
+    }
 
     TextWriter device;
     device.Create("/dev/null");

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 
@@ -100,6 +101,48 @@ TEST_F(TextWriterDeviceTest, FailedBlockWritesAndTheSecondClose) {
     const std::string written = Content(path);
     EXPECT_EQ(written.size(), 200u);
     EXPECT_EQ(written.substr(0, 128), text.substr(0, 128));
+}
+
+// Pieces formatted in place fail as WriteText does: the piece that fills the
+// failing block raises, and what it put beyond the block is dropped.
+TEST_F(TextWriterDeviceTest, APieceThatFillsAFailingBlockFailsAsWriteTextWould) {
+    const std::string path = PathOf("board.pcb");
+    const int status = RunInChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{200, 200};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return 1;
+        }
+        TextWriter writer;
+        writer.Create(path);
+        int written = 0;
+        for (int failed = 0; failed == 0; written += 7) {
+            failed = CodeOf([&] {
+                char* const room = writer.PieceRoom(7);
+                std::copy_n("abcdefg", 7, room);
+                writer.PieceWritten(7);
+            });
+            if (failed != 0 && failed != FileTooLarge) {
+                return 2;
+            }
+        }
+        if (written != 259) {  // the piece that reached 256 bytes
+            return 3;
+        }
+        if (CodeOf([&] { writer.WriteLine("tail"); }) != 0) {
+            return 4;
+        }
+        if (CodeOf([&] { writer.Close(); }) != FileTooLarge) {
+            return 5;
+        }
+        return CodeOf([&] { writer.Close(); }) == 0 ? 0 : 6;
+    });
+    EXPECT_EQ(status, 0);
+    std::string expected;
+    while (expected.size() < 200) {
+        expected += "abcdefg";
+    }
+    EXPECT_EQ(Content(path), expected.substr(0, 200));
 }
 
 TEST_F(TextWriterDeviceTest, ClosingAfterAFailedCloseWritesNothingMore) {
