@@ -14,7 +14,6 @@
 
 namespace {
 
-using padloom::ExitUsage;
 using padloom::Print;
 
 constexpr int ExitDrawn = 0;
