@@ -165,6 +165,33 @@ void CloseAfterFailure(TextWriter& destination) {
     }
 }
 
+// One step of Convert and what a failure in it leaves to do: the file to blame,
+// unless a deeper step has placed the failure already, and the files still open,
+// closed in this order before the failure goes on.
+struct Step {
+    ConversionFile blamed;
+    LineReader* closeSource = nullptr;
+    TextWriter* closeDestination = nullptr;
+};
+
+template <typename Action>
+auto Run(const Step& step, ConversionReport& report, Action action) -> decltype(action()) {
+    try {
+        return action();
+    } catch (...) {
+        if (report.FailedFile == ConversionFile::None) {
+            report.FailedFile = step.blamed;
+        }
+        if (step.closeSource != nullptr) {
+            CloseAfterFailure(*step.closeSource);
+        }
+        if (step.closeDestination != nullptr) {
+            CloseAfterFailure(*step.closeDestination);
+        }
+        throw;
+    }
+}
+
 }  // namespace
 
 void Convert(const std::string& sourcePath, const std::string& destinationPath,
@@ -177,51 +204,17 @@ void Convert(const std::string& sourcePath, const std::string& destinationPath,
 // carries no line here, and every write failure is the destination's.
 void Convert(const std::string& sourcePath, const std::string& destinationPath,
              const TellUser& informUser, ConversionReport& report) {
-    const auto failedIn = [&report](ConversionFile file) {
-        if (report.FailedFile == ConversionFile::None) {
-            report.FailedFile = file;
-        }
-    };
     LineReader source;
-    try {
-        source.Open(sourcePath);
-    } catch (...) {
-        failedIn(ConversionFile::Source);
-        throw;
-    }
+    Run({ConversionFile::Source}, report, [&] { source.Open(sourcePath); });
     TextWriter destination;
-    try {
-        destination.Create(destinationPath);
-    } catch (...) {
-        failedIn(ConversionFile::Destination);
-        CloseAfterFailure(source);
-        throw;
-    }
-    bool accepted = false;
-    try {
-        accepted = ConvertLines(source, destination, report);
-    } catch (...) {
-        failedIn(ConversionFile::Destination);
-        CloseAfterFailure(source);
-        CloseAfterFailure(destination);
-        throw;
-    }
+    Run({ConversionFile::Destination, &source}, report,
+        [&] { destination.Create(destinationPath); });
+    const bool accepted = Run({ConversionFile::Destination, &source, &destination}, report,
+                              [&] { return ConvertLines(source, destination, report); });
     // A reader's Close ends its use even when it fails; the destination is
-    // still to be closed then.
-    try {
-        source.Close();
-    } catch (...) {
-        failedIn(ConversionFile::Source);
-        CloseAfterFailure(destination);
-        throw;
-    }
-    try {
-        destination.Close();
-    } catch (...) {
-        failedIn(ConversionFile::Destination);
-        CloseAfterFailure(destination);
-        throw;
-    }
+    // still to be closed then. A destination whose Close failed is still open.
+    Run({ConversionFile::Source, nullptr, &destination}, report, [&] { source.Close(); });
+    Run({ConversionFile::Destination, nullptr, &destination}, report, [&] { destination.Close(); });
     report.HeaderRejected = !accepted;
     informUser(accepted ? ConvertedMessage : UnknownFormatMessage);
 }

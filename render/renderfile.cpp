@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 
 #include "render/drawingbounds.h"
 #include "render/filereplace.h"
@@ -115,10 +116,20 @@ private:
     bool kept_ = false;
 };
 
+// Both passes over the source; a drawing whose box has no finite size is the
+// source's failure.
+void Draw(const Source& source, std::ostream& out) {
+    try {
+        WriteSvg([&source](RecordVisitor& visitor) { ReadPass(source, visitor); }, out);
+    } catch (const std::range_error& error) {
+        throw RenderError(source.Name() + ": " + error.what());
+    }
+}
+
 // Written as it is drawn: a failure may leave part of the picture there.
 void DrawOnStandardOutput(const Source& source) {
     errno = 0;
-    WriteSvg([&source](RecordVisitor& visitor) { ReadPass(source, visitor); }, std::cout);
+    Draw(source, std::cout);
     std::cout.flush();
     if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
         throw RenderError("(standard output): cannot write: " + Reason(errno, "write error"));
@@ -133,7 +144,7 @@ void DrawIntoFile(const Source& source, const std::string& destinationPath) {
         throw RenderError(destinationPath +
                           ": cannot create: " + Reason(errno, "cannot be created"));
     }
-    WriteSvg([&source](RecordVisitor& visitor) { ReadPass(source, visitor); }, out);
+    Draw(source, out);
     // A write that failed during the passes left its reason in errno.
     out.flush();
     if (!out) {

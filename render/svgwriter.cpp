@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 
 #include "render/drawingbounds.h"
 #include "render/numbertext.h"
@@ -14,8 +15,14 @@ namespace {
 constexpr double MillimetresPerMil = 0.0254;
 
 // The printed size to a micrometre: "56.048mm", not "56.047639999999994mm".
+// From 2^52 mm on there is no fraction left to round, and the micrometres could
+// be beyond the range of a double.
 double Millimetres(double mils) {
-    return std::round(mils * MillimetresPerMil * 1000) / 1000;
+    const double millimetres = mils * MillimetresPerMil;
+    if (std::abs(millimetres) >= 0x1p52) {
+        return millimetres;
+    }
+    return std::round(millimetres * 1000) / 1000;
 }
 constexpr double MinimumMargin = 50;
 
@@ -86,6 +93,9 @@ SvgWriter::SvgWriter(std::ostream& out, const Box& drawing) : out_(out) {
     const double top = -(box.MaxY() + margin);
     const double width = box.MaxX() - box.MinX() + 2 * margin;
     const double height = box.MaxY() - box.MinY() + 2 * margin;
+    if (!std::isfinite(left + top + width + height)) {
+        throw std::range_error("the drawing is too large to show");
+    }
 
     element_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     element_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"";

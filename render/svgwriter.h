@@ -17,7 +17,7 @@ using PcbPass = std::function<void(RecordVisitor&)>;
 // The whole picture: a first pass for the drawing's box and the layers drawn
 // on, then one pass per layer, lowest number first, so that each layer is one
 // group a viewer can hide: <g class="layer" data-layer="N">. Nothing is held
-// but the record at hand.
+// but the record at hand. Raises std::range_error as SvgWriter does.
 void WriteSvg(const PcbPass& pass, std::ostream& out);
 
 // The later passes: writes each record of the layer at hand as one SVG element
@@ -32,7 +32,9 @@ class SvgWriter : public RecordVisitor {
 public:
     // Writes the document's start: a viewBox of the drawing's box with a margin
     // around it (an empty drawing is a point at the origin), the board's own size
-    // at 0.0254 mm per unit as width and height, and a background.
+    // at 0.0254 mm per unit as width and height, and a background. Raises
+    // std::range_error "the drawing is too large to show" when the box with its
+    // margin reaches beyond the range of a double (coordinates near 1E308).
     SvgWriter(std::ostream& out, const Box& drawing);
 
     // Opens the layer's group; until EndLayer only records of that layer are

@@ -4,7 +4,10 @@ namespace padloom {
 
 // The one decimal separator of reals, read and written. Everything in the core
 // that needs it asks DecimalMark(); it is set at start-up and again when the
-// user's regional settings change.
+// user's regional settings change. It is one setting for the whole process:
+// conversions running at once on several threads share it, and each number
+// reads it afresh, so change it only while no conversion runs (a conversion
+// running meanwhile may write some numbers with the one, some with the other).
 char DecimalMark();
 void SetDecimalMark(char mark);
 

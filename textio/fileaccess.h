@@ -14,8 +14,12 @@ namespace padloom {
 // functions give 0 or the failure's code, which their caller raises at the end
 // of its operation.
 //
-// Sharing: a file opened for reading lets others read it but nobody write it;
-// a file created for writing lets others read it but nobody else write it.
+// Sharing. Between the files of this layer, in one process or several: a file
+// open for reading may be opened again for reading, never for writing; a file
+// open for writing may not be opened again at all (32 either way). Other
+// programs: on Windows the share mode lets them read a file being written if
+// they themselves allow writers; on POSIX the locks (flock, regular files only)
+// are advisory and bind only programs that take them too.
 
 // The system's own words for the failure behind an EInOutError code, without
 // a full stop: "No space left on device" for 112 after a full disk on Linux.

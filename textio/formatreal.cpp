@@ -98,7 +98,7 @@ char* FormatRealInto(char* out, Extended value) {
 
 char* FormatRealInto(char* out, double value) {
     // Nearly every value written is a whole double below 10^15: its text is its
-    // digits, found without a trip through the x87 unit.
+    // digits, written straight from the integer without the 18-digit rounding.
     const double magnitude = std::fabs(value);
     if (magnitude < static_cast<double>(Ten15)) {
         const auto whole = static_cast<std::int64_t>(magnitude);

@@ -9,13 +9,6 @@
 
 namespace padloom {
 
-namespace {
-
-constexpr char LF = '\n';
-constexpr char CtrlZ = 26;
-
-}  // namespace
-
 LineReader::~LineReader() {
     if (open_ && ownsFile_) {
         CloseFile(file_);

@@ -11,10 +11,6 @@ namespace padloom {
 
 namespace {
 
-constexpr char LF = '\n';
-constexpr char CR = '\r';
-constexpr char CtrlZ = 26;
-
 bool IsStop(char c) {
     return c == LF || c == CR || c == CtrlZ;
 }

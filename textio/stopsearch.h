@@ -5,6 +5,12 @@
 
 namespace padloom {
 
+// The bytes that stop a run of line text: the two line-end bytes, and Ctrl-Z,
+// which ends the text.
+inline constexpr char LF = '\n';
+inline constexpr char CR = '\r';
+inline constexpr char CtrlZ = 26;
+
 // The LF, CR and Ctrl-Z among the StopMaskBytes bytes at `at`, where
 // LineReader's runs of line text stop: bit i for at[i]. Every one of those
 // bytes must be readable.

@@ -25,8 +25,9 @@ public:
     // Releases the file if the owner never closed it; raises nothing.
     ~TextWriter();
 
-    // Creates or empties the file and opens it for writing, excluding every
-    // other reader and writer; standard output for an empty path.
+    // Creates or empties the file and opens it for writing; standard output for
+    // an empty path. While it is open, no LineReader or other TextWriter can open
+    // the file (the sharing rules of fileaccess.h).
     void Create(const std::string& path);
     // Appends the bytes of the text.
     void WriteText(std::string_view text);

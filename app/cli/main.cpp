@@ -12,6 +12,7 @@
 #include "app/cli/platform.h"
 #include "app/cli/progress.h"
 #include "app/cli/summary.h"
+#include "app/common/consoletext.h"
 #include "app/common/standardstreams.h"
 #include "app/common/version.h"
 #include "convert/convert.h"
@@ -23,13 +24,13 @@
 
 namespace {
 
+using padloom::Print;
 using padloom::cli::Job;
 using padloom::cli::Options;
 
 constexpr int ExitConverted = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUnknownFormat = 2;
-constexpr int ExitUsage = 64;  // EX_USAGE
 
 constexpr const char* Program = "padloom-convert";
 constexpr const char* UsageLines =
@@ -75,21 +76,9 @@ constexpr const char* HelpText =
     "board listing (in a batch: 1), 64 wrong usage. When DEST is standard\n"
     "output, every message goes to standard error.\n";
 
-void Print(std::FILE* stream, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
-}
-
 // "padloom-convert: PLACE: TEXT" on standard error.
 void Complain(const std::string& place, const std::string& text) {
     Print(stderr, std::string(Program) + ": " + (place.empty() ? "" : place + ": ") + text + "\n");
-}
-
-int WrongUsage(const std::string& complaint) {
-    Complain("", complaint);
-    Print(stderr, UsageLines);
-    Print(stderr, "Try 'padloom-convert --help' for more information.\n");
-    return ExitUsage;
 }
 
 // "-" is standard input or output, which the core names with an empty path.
@@ -181,7 +170,7 @@ int main(int argc, char** argv) {
         }
         jobs = padloom::cli::PlanJobs(options);
     } catch (const padloom::cli::UsageError& complaint) {
-        return WrongUsage(complaint.what());
+        return padloom::WrongUsage(Program, complaint.what(), UsageLines);
     }
 
     padloom::SetStandardStreamsAvailable(true);

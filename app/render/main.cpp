@@ -7,15 +7,17 @@
 #include <string_view>
 #include <vector>
 
+#include "app/common/consoletext.h"
 #include "app/common/standardstreams.h"
 #include "app/common/version.h"
 #include "render/renderfile.h"
 
 namespace {
 
+using padloom::Print;
+
 constexpr int ExitDrawn = 0;
 constexpr int ExitFailed = 1;
-constexpr int ExitUsage = 64;  // EX_USAGE
 
 constexpr const char* UsageLine = "Usage: padloom-render [OPTION]... BOARD.pcb OUT.svg\n";
 constexpr const char* HelpText =
@@ -34,16 +36,8 @@ constexpr const char* HelpText =
     "\n"
     "Exit status: 0 drawn, 1 failed (OUT.svg left as it was), 64 wrong usage.\n";
 
-void Print(std::FILE* stream, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
-}
-
 int WrongUsage(const std::string& complaint) {
-    Print(stderr, "padloom-render: " + complaint + "\n");
-    Print(stderr, UsageLine);
-    Print(stderr, "Try 'padloom-render --help' for more information.\n");
-    return ExitUsage;
+    return padloom::WrongUsage("padloom-render", complaint, UsageLine);
 }
 
 // "-" is standard input or output, which the renderer names with an empty path.

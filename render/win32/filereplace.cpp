@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <filesystem>
 
 #include "render/renderfile.h"
@@ -33,7 +34,7 @@ std::string CreateFileBeside(const std::string& destinationPath) {
     const std::string stem =
         (destination.parent_path() / ("." + destination.filename().string() + ".")).string();
     // A name of the process and a counter; CREATE_NEW refuses one that exists.
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = stem + std::to_string(::GetCurrentProcessId()) + "-" +
                                  std::to_string(++counter) + ".tmp";

@@ -16,13 +16,28 @@
 #include <string_view>
 
 #include "convert/convert.h"
-#include "textio/arithmetic/extended.h"
-#include "textio/decimalmark.h"
 #include "textio/failures.h"
 
 namespace {
 
-std::string folder;
+// A folder of our own for the two files, made for the first input and removed
+// at exit. Its name is never freed: the exit handler needs it after the
+// function statics are gone.
+const std::string& Folder() {
+    static const std::string* const folder = [] {
+        char pattern[] = "/tmp/padloom-fuzz-XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            std::abort();
+        const auto* made = new std::string(pattern);
+        std::atexit([] {
+            std::remove((Folder() + "/listing.txt").c_str());
+            std::remove((Folder() + "/board.pcb").c_str());
+            rmdir(Folder().c_str());
+        });
+        return made;
+    }();
+    return *folder;
+}
 
 int OpenDescriptors() {
     DIR* dir = opendir("/proc/self/fd");
@@ -60,22 +75,8 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    padloom::EstablishArithmetic();
-    padloom::SetDecimalMark('.');
-    char pattern[] = "/tmp/padloom-fuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
-        std::abort();
-    folder = pattern;
-    std::atexit([] {
-        std::remove((folder + "/listing.txt").c_str());
-        std::remove((folder + "/board.pcb").c_str());
-        rmdir(folder.c_str());
-    });
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string& folder = Folder();
     const std::string source = folder + "/listing.txt";
     const std::string destination = folder + "/board.pcb";
     WriteFile(source, data, size);

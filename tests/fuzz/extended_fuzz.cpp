@@ -19,38 +19,20 @@
 #include <limits>
 #include <string>
 
+#include "tests/support/x87.h"
 #include "textio/arithmetic/decimaldigits.h"
 #include "textio/arithmetic/extended.h"
-#include "textio/decimalmark.h"
 #include "textio/failures.h"
 #include "textio/numbers.h"
-
-static_assert(std::numeric_limits<long double>::digits == 64 &&
-              std::numeric_limits<long double>::max_exponent == 16384);
 
 namespace {
 
 using padloom::Extended;
-
-long double ToHardware(Extended value) {
-    long double hardware = 0;
-    const std::uint64_t significand = value.Significand();
-    const std::uint16_t signAndExponent = value.SignAndExponent();
-    std::memcpy(&hardware, &significand, 8);
-    std::memcpy(reinterpret_cast<char*>(&hardware) + 8, &signAndExponent, 2);
-    return hardware;
-}
-
-Extended FromHardware(long double hardware) {
-    std::uint64_t significand;
-    std::uint16_t signAndExponent;
-    std::memcpy(&significand, &hardware, 8);
-    std::memcpy(&signAndExponent, reinterpret_cast<const char*>(&hardware) + 8, 2);
-    return Extended::FromBits(signAndExponent, significand);
-}
+using padloom::FromHardware;
+using padloom::ToHardware;
 
 // Ten bytes as a value of the format; the leading bit is made to match the
-// exponent, since the x87 unit refuses the encodings where it does not.
+// exponent: only those encodings are values (FromBits refuses the others).
 Extended Operand(const std::uint8_t* bytes) {
     std::uint64_t significand;
     std::uint16_t signAndExponent;
@@ -61,9 +43,8 @@ Extended Operand(const std::uint8_t* bytes) {
     return Extended::FromBits(signAndExponent, significand);
 }
 
-void Agree(Extended software, long double hardware) {
-    const Extended other = FromHardware(hardware);
-    if (software.IsNaN() ? !other.IsNaN() : !software.SameBits(other))
+void MustAgree(Extended software, long double hardware) {
+    if (!padloom::Agree(software, hardware))
         std::abort();
 }
 
@@ -100,7 +81,7 @@ Outcome HardwareStored(long double value) {
 
 void CheckWholes(Extended value) {
     const long double hardware = ToHardware(value);
-    Agree(padloom::TruncateToWhole(value), std::trunc(hardware));
+    MustAgree(padloom::TruncateToWhole(value), std::trunc(hardware));
     const long double rounded = std::rint(hardware);
     const bool valid = rounded >= -0x1p63L && rounded < 0x1p63L;
     try {
@@ -129,7 +110,7 @@ void CheckText(const char* data, std::size_t size) {
             std::abort();
         return;
     }
-    Agree(mine, theirs);
+    MustAgree(mine, theirs);
 }
 
 void CheckDigits(Extended value) {
@@ -146,12 +127,6 @@ void CheckDigits(Extended value) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    padloom::EstablishArithmetic();
-    padloom::SetDecimalMark('.');
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
@@ -167,17 +142,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const long double y = ToHardware(b);
         switch (operation) {
             case 0:
-                Agree(a + b, x + y);
+                MustAgree(a + b, x + y);
                 break;
             case 1:
-                Agree(a - b, x - y);
+                MustAgree(a - b, x - y);
                 break;
             case 2:
-                Agree(a * b, x * y);
+                MustAgree(a * b, x * y);
                 break;
             default:
-                Agree(a / b, x / y);
-                Agree(a / padloom::LengthDivisor, x / ToHardware(padloom::LengthDivisor));
+                MustAgree(a / b, x / y);
+                MustAgree(a / padloom::LengthDivisor, x / ToHardware(padloom::LengthDivisor));
         }
     } else if (operation == 4 || operation == 7) {
         if (size < 10)
@@ -199,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(&b, data + 8, 8);
         const Extended sum = Extended(a) + Extended(b);
         const long double theirs = static_cast<long double>(a) + static_cast<long double>(b);
-        Agree(sum, theirs);
+        MustAgree(sum, theirs);
         if (Stored(sum) != HardwareStored(theirs))
             std::abort();
     } else {

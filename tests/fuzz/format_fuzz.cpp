@@ -12,7 +12,6 @@
 #include <string>
 
 #include "textio/arithmetic/extended.h"
-#include "textio/decimalmark.h"
 #include "textio/failures.h"
 #include "textio/numbers.h"
 
@@ -72,12 +71,6 @@ std::string Layout(bool negative, const Digits& d) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    padloom::EstablishArithmetic();
-    padloom::SetDecimalMark('.');
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size != sizeof(double))

@@ -56,12 +56,6 @@ void CheckReal(std::string_view text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    padloom::EstablishArithmetic();
-    padloom::SetDecimalMark('.');
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The first byte picks the decimal mark, so "," is exercised as well.
     if (size == 0)

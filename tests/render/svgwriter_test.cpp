@@ -7,6 +7,8 @@
 #include <map>
 #include <numbers>
 #include <set>
+#include <stdexcept>
+#include <string>
 
 #include "tests/render/rendertesting.h"
 
@@ -346,6 +348,21 @@ TEST(SvgWriterTest, NumbersWithADecimalCommaAreRead) {
     EXPECT_EQ(drawn[0]->Number("y1"), 0.25);
     EXPECT_EQ(drawn[0]->Number("x2"), 1000);
     EXPECT_EQ(drawn[0]->Number("y2"), -25);
+}
+
+TEST(SvgWriterTest, ADrawingBeyondTheRangeOfADoubleIsRefusedAndOneWithinItIsWritten) {
+    // A box from -1E308 to 1E308 is wider than the largest double.
+    EXPECT_THROW(testing::RenderText(testing::Board({"FT", "0 0 -1E308 0 1E308 0 6 1 1 0 0"})),
+                 std::range_error);
+    // Within the range, but beyond it in micrometres: the sizes stay numbers.
+    const SvgElement svg = Render({"FT", "0 0 -1E307 0 1E307 0 6 1 1 0 0"});
+    for (const std::string attribute : {"width", "height", "viewBox"}) {
+        for (double number : NumbersIn(svg.Attribute(attribute))) {
+            EXPECT_TRUE(std::isfinite(number)) << attribute << "=" << svg.Attribute(attribute);
+        }
+    }
+    EXPECT_EQ(svg.Attribute("width").substr(svg.Attribute("width").size() - 2), "mm");
+    EXPECT_NEAR(svg.Number("width") / 1e307, 2.2 * 0.0254, 1e-9);
 }
 
 TEST(SvgWriterTest, XmlTextCommentExamples) {

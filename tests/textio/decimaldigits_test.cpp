@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
+#include <stdexcept>
 
 #include "tests/textio/extendedtesting.h"
 #include "textio/arithmetic/bignumber.h"
@@ -24,9 +26,19 @@ TEST(RoundToExtendedTest, RoundsOnceWithTheStickyPartAsATieBreaker) {
     EXPECT_EQ(Bits(Scaled(1, -16382)),
               Bits(RoundToExtended(false, (Wide{1} << 64) - 1, -16446, false)));
     // The largest value with something more stays; halfway above it is beyond the range.
-    EXPECT_EQ(Bits(LargestExtended), Bits(RoundToExtended(false, twoTo64 - 1, 16320, true)));
+    EXPECT_EQ(Bits(LargestExtended),
+              Bits(RoundToExtended(false, (Wide{1} << 65) - 2, 16319, true)));
     EXPECT_EQ("7FFF8000000000000000",
               Bits(RoundToExtended(false, (Wide{1} << 65) - 1, 16319, false)));
+}
+
+TEST(RoundToExtendedTest, AStickyPartNeedsMoreThan64Bits) {
+    // Beside 64 bits or fewer, how much the sticky part stands for would decide
+    // the rounding, not only a tie.
+    EXPECT_THROW(RoundToExtended(false, 3, 0, true), std::invalid_argument);
+    EXPECT_THROW(RoundToExtended(false, (Wide{1} << 64) - 1, 16320, true), std::invalid_argument);
+    EXPECT_THROW(RoundToExtended(false, 0, 0, true), std::invalid_argument);
+    EXPECT_EQ(Bits(0x1p64), Bits(RoundToExtended(false, Wide{1} << 64, 0, true)));
 }
 
 TEST(RoundToExtendedTest, BitLengthCountsSignificantBits) {
@@ -58,15 +70,53 @@ TEST(BigNumberTest, DividesWithASmallQuotient) {
     EXPECT_TRUE(remainder);
 }
 
+// A number of up to four 32-bit limbs, the most significant first.
+BigNumber FromLimbs(std::initializer_list<std::uint32_t> limbs) {
+    Wide value = 0;
+    for (std::uint32_t limb : limbs) {
+        value = (value << 32) | limb;
+    }
+    return BigNumber(value);
+}
+
+TEST(BigNumberTest, DividesWhenTheEstimatedDigitIsOneTooLarge) {
+    // Digits estimated from the top limbs pass their check yet are one too large;
+    // subtracting that multiple goes below zero and the divisor is added back.
+    const struct {
+        BigNumber dividend;
+        BigNumber divisor;
+        Wide quotient;
+        bool remainder;
+    } cases[] = {
+        {FromLimbs({0x80000000, 0, 0xFFFFFFFE, 0}), FromLimbs({0x80000000, 0, 0xFFFFFFFF}),
+         0xFFFFFFFF, true},
+        {FromLimbs({0x7FFFFFFF, 0x80000000, 0, 0}), FromLimbs({0x80000000, 0, 1}), 0xFFFFFFFE,
+         true},
+    };
+    for (const auto& c : cases) {
+        bool remainder = !c.remainder;
+        EXPECT_TRUE(BigNumber::Divide(c.dividend, c.divisor, remainder) == c.quotient);
+        EXPECT_EQ(c.remainder, remainder);
+    }
+}
+
 TEST(BigNumberTest, PowersOfFiveFromTheTable) {
     bool remainder = false;
     EXPECT_TRUE(BigNumber::Divide(FivePower(0), BigNumber(1), remainder) == 1);
     EXPECT_TRUE(BigNumber::Divide(FivePower(3), BigNumber(1), remainder) == 125);
-    for (int power : {127, 128, 129, 1000, 4951}) {
+    for (int power : {127, 128, 129, 1000, 4951, 16561, 16700}) {
         EXPECT_TRUE(BigNumber::Divide(FivePower(power), Power(5, power - 20), remainder) ==
                     Wide{95367431640625})
             << power;  // 5^20
         EXPECT_FALSE(remainder);
+    }
+}
+
+TEST(RoundTo18DigitsTest, TakesOnlyAPositiveFiniteValue) {
+    const Extended infinity = Extended(1.0) / Extended(0.0);
+    for (Extended value : {Extended(0.0), Extended(-0.0), Extended(-1), -SmallestExtended, infinity,
+                           infinity - infinity}) {
+        EXPECT_THROW(RoundTo18Digits(value), std::invalid_argument) << Bits(value);
     }
 }
 

@@ -8,9 +8,11 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "tests/textio/extendedtesting.h"
+#include "textio/arithmetic/decimaldigits.h"
 #include "textio/failures.h"
 #include "textio/numbers.h"
 
@@ -93,6 +95,49 @@ TEST(ArithmeticTest, DoublesAndIntegersConvertExactly) {
     EXPECT_EQ("3C00FFFFFFFFFFFFF000", Bits(0x0.FFFFFFFFFFFFFp-1022));  // largest subnormal
     EXPECT_EQ("43FEFFFFFFFFFFFFF800", Bits(std::numeric_limits<double>::max()));
     EXPECT_EQ(0x1p-1074, StoreAsDouble(std::numeric_limits<double>::denorm_min()));
+}
+
+TEST(ArithmeticTest, OnlyCanonicalEncodingsAreValues) {
+    const struct {
+        std::uint16_t signAndExponent;
+        std::uint64_t significand;
+    } refused[] = {
+        {0x3FFF, 0},                   // an unnormal zero: a quotient shifted by 64
+        {0x3FFF, 0x4000000000000000},  // an unnormal
+        {0xC001, 1},
+        {0x0000, 0x8000000000000000},  // a pseudo-denormal
+        {0x8000, 0xC000000000000000},
+        {0x7FFF, 0},                   // a pseudo-infinity
+        {0xFFFF, 0x4000000000000000},  // a pseudo-NaN
+    };
+    for (const auto& c : refused) {
+        EXPECT_THROW(
+            {
+                const Extended value = Extended::FromBits(c.signAndExponent, c.significand);
+                static_cast<void>(value / Extended(3));
+                static_cast<void>(RoundTo18Digits(value));
+            },
+            std::invalid_argument)
+            << std::hex << c.signAndExponent << ' ' << c.significand;
+    }
+    const struct {
+        std::uint16_t signAndExponent;
+        std::uint64_t significand;
+    } accepted[] = {
+        {0x0000, 0},
+        {0x8000, 0},  // the zeros
+        {0x0000, 1},
+        {0x0000, 0x7FFFFFFFFFFFFFFF},  // subnormals
+        {0x0001, 0x8000000000000000},
+        {0x7FFE, ~std::uint64_t{0}},
+        {0x7FFF, 0x8000000000000000},
+        {0xFFFF, 0xC000000000000000},  // infinity, NaN
+    };
+    for (const auto& c : accepted) {
+        const Extended value = Extended::FromBits(c.signAndExponent, c.significand);
+        EXPECT_EQ(c.signAndExponent, value.SignAndExponent());
+        EXPECT_EQ(c.significand, value.Significand());
+    }
 }
 
 TEST(ArithmeticTest, ComparesByValue) {

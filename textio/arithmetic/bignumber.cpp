@@ -12,8 +12,11 @@ namespace {
 constexpr int LimbBits = 32;
 constexpr std::uint32_t FivePower13 = 1220703125;  // the largest power of five in a limb
 
-// The table's step: 5^(TableStep x k) is kept, the rest is multiplied in.
+// The table's step: 5^(TableStep x k) is kept, the rest is multiplied in. Its
+// size reaches past 5^16561, the largest power the number rules ask for (11,600
+// kept digits of a value near 10^-4960); a larger one is multiplied out from the top.
 constexpr int TableStep = 128;
+constexpr std::size_t TableSize = 130;
 
 }  // namespace
 
@@ -131,82 +134,114 @@ BigNumber operator*(const BigNumber& a, const BigNumber& b) {
     return product;
 }
 
+namespace {
+
+using Limbs = std::vector<std::uint32_t>;
+constexpr std::uint64_t Base = std::uint64_t{1} << LimbBits;
+
+// Division by a one-limb divisor, limb by limb from the top.
+Wide ShortDivide(const Limbs& dividend, std::uint32_t divisor, bool& remainder) {
+    Wide quotient = 0;
+    std::uint64_t rest = 0;
+    for (std::size_t i = dividend.size(); i-- > 0;) {
+        const std::uint64_t current = (rest << LimbBits) | dividend[i];
+        quotient = (quotient << LimbBits) | (current / divisor);
+        rest = current % divisor;
+    }
+    remainder = rest != 0;
+    return quotient;
+}
+
+// limbs shifted left by shift (below 32 bits), with room for extra limbs on top.
+Limbs ShiftedLeft(const Limbs& limbs, int shift, std::size_t extra) {
+    Limbs shifted(limbs.size() + extra, 0);
+    std::uint32_t carry = 0;
+    for (std::size_t i = 0; i < limbs.size(); ++i) {
+        shifted[i] = (limbs[i] << shift) | carry;
+        carry = static_cast<std::uint32_t>((std::uint64_t{limbs[i]} << shift) >> LimbBits);
+    }
+    if (extra != 0) {
+        shifted[limbs.size()] = carry;
+    }
+    return shifted;
+}
+
+// The quotient digit of un[j .. j+n] / vn from the top two limbs of the one and
+// the top limb of the other: never too small, and after the correction here at
+// most one too large (the divisor's top bit is set).
+std::uint64_t EstimateDigit(const Limbs& un, std::size_t j, const Limbs& vn) {
+    const std::size_t n = vn.size();
+    const std::uint64_t top = (std::uint64_t{un[j + n]} << LimbBits) | un[j + n - 1];
+    std::uint64_t estimate = top / vn[n - 1];
+    std::uint64_t rest = top % vn[n - 1];
+    while (estimate >= Base || estimate * vn[n - 2] > ((rest << LimbBits) | un[j + n - 2])) {
+        --estimate;
+        rest += vn[n - 1];
+        if (rest >= Base) {
+            break;
+        }
+    }
+    return estimate;
+}
+
+// un[j .. j+n] -= digit x vn; true when that went below zero (un then holds the
+// difference plus Base^(n+1)).
+bool SubtractMultiple(Limbs& un, std::size_t j, const Limbs& vn, std::uint64_t digit) {
+    const std::size_t n = vn.size();
+    std::int64_t borrow = 0;
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t product = digit * vn[i] + carry;
+        carry = product >> LimbBits;
+        const std::int64_t difference =
+            std::int64_t{un[i + j]} - static_cast<std::int64_t>(product & 0xFFFFFFFF) + borrow;
+        un[i + j] = static_cast<std::uint32_t>(difference);
+        borrow = difference >> LimbBits;
+    }
+    const std::int64_t difference =
+        std::int64_t{un[j + n]} - static_cast<std::int64_t>(carry) + borrow;
+    un[j + n] = static_cast<std::uint32_t>(difference);
+    return difference < 0;
+}
+
+// un[j .. j+n] += vn, the carry out of the top dropped: it cancels the borrow
+// SubtractMultiple left.
+void AddBack(Limbs& un, std::size_t j, const Limbs& vn) {
+    const std::size_t n = vn.size();
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        sum = std::uint64_t{un[i + j]} + vn[i] + (sum >> LimbBits);
+        un[i + j] = static_cast<std::uint32_t>(sum);
+    }
+    un[j + n] += static_cast<std::uint32_t>(sum >> LimbBits);
+}
+
+}  // namespace
+
 Wide BigNumber::Divide(const BigNumber& dividend, const BigNumber& divisor, bool& remainder) {
-    const std::vector<std::uint32_t>& v = divisor.limbs_;
-    const std::size_t n = v.size();
+    const std::size_t n = divisor.limbs_.size();
     const std::size_t m = dividend.limbs_.size();
     if (m < n) {
         remainder = !dividend.IsZero();
         return 0;
     }
     if (n == 1) {
-        // Short division.
-        Wide quotient = 0;
-        std::uint64_t rest = 0;
-        for (std::size_t i = m; i-- > 0;) {
-            const std::uint64_t current = (rest << LimbBits) | dividend.limbs_[i];
-            quotient = (quotient << LimbBits) | (current / v[0]);
-            rest = current % v[0];
-        }
-        remainder = rest != 0;
-        return quotient;
+        return ShortDivide(dividend.limbs_, divisor.limbs_[0], remainder);
     }
-    // Long division of normalised operands, one 32-bit quotient digit at a time,
-    // each estimated from the top limbs and corrected at most twice.
-    const int shift = std::countl_zero(v.back());
-    std::vector<std::uint32_t> vn(n);
-    std::vector<std::uint32_t> un(m + 1);
-    for (std::size_t i = n - 1; i > 0; --i) {
-        vn[i] = (v[i] << shift) |
-                static_cast<std::uint32_t>((std::uint64_t{v[i - 1]} << shift) >> LimbBits);
-    }
-    vn[0] = v[0] << shift;
-    const std::vector<std::uint32_t>& u = dividend.limbs_;
-    un[m] = static_cast<std::uint32_t>((std::uint64_t{u[m - 1]} << shift) >> LimbBits);
-    for (std::size_t i = m - 1; i > 0; --i) {
-        un[i] = (u[i] << shift) |
-                static_cast<std::uint32_t>((std::uint64_t{u[i - 1]} << shift) >> LimbBits);
-    }
-    un[0] = u[0] << shift;
-
-    constexpr std::uint64_t Base = std::uint64_t{1} << LimbBits;
+    // Long division of operands shifted until the divisor's top bit is set, one
+    // 32-bit quotient digit at a time.
+    const int shift = std::countl_zero(divisor.limbs_.back());
+    const Limbs vn = ShiftedLeft(divisor.limbs_, shift, 0);
+    Limbs un = ShiftedLeft(dividend.limbs_, shift, 1);
     Wide quotient = 0;
     for (std::size_t j = m - n + 1; j-- > 0;) {
-        const std::uint64_t top = (std::uint64_t{un[j + n]} << LimbBits) | un[j + n - 1];
-        std::uint64_t estimate = top / vn[n - 1];
-        std::uint64_t rest = top % vn[n - 1];
-        while (estimate >= Base || estimate * vn[n - 2] > ((rest << LimbBits) | un[j + n - 2])) {
-            --estimate;
-            rest += vn[n - 1];
-            if (rest >= Base) {
-                break;
-            }
+        std::uint64_t digit = EstimateDigit(un, j, vn);
+        if (SubtractMultiple(un, j, vn, digit)) {
+            // The estimate was one too large.
+            --digit;
+            AddBack(un, j, vn);
         }
-        // un[j .. j+n] -= estimate x vn
-        std::int64_t borrow = 0;
-        std::uint64_t carry = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::uint64_t product = estimate * vn[i] + carry;
-            carry = product >> LimbBits;
-            const std::int64_t difference =
-                std::int64_t{un[i + j]} - static_cast<std::int64_t>(product & 0xFFFFFFFF) + borrow;
-            un[i + j] = static_cast<std::uint32_t>(difference);
-            borrow = difference >> LimbBits;
-        }
-        const std::int64_t difference =
-            std::int64_t{un[j + n]} - static_cast<std::int64_t>(carry) + borrow;
-        un[j + n] = static_cast<std::uint32_t>(difference);
-        if (difference < 0) {
-            // The estimate was one too large: add the divisor back.
-            --estimate;
-            std::uint64_t sum = 0;
-            for (std::size_t i = 0; i < n; ++i) {
-                sum = std::uint64_t{un[i + j]} + vn[i] + (sum >> LimbBits);
-                un[i + j] = static_cast<std::uint32_t>(sum);
-            }
-            un[j + n] += static_cast<std::uint32_t>(sum >> LimbBits);
-        }
-        quotient = (quotient << LimbBits) | estimate;
+        quotient = (quotient << LimbBits) | digit;
     }
     remainder = std::any_of(un.begin(), un.begin() + static_cast<std::ptrdiff_t>(n),
                             [](std::uint32_t limb) { return limb != 0; });
@@ -214,15 +249,21 @@ Wide BigNumber::Divide(const BigNumber& dividend, const BigNumber& divisor, bool
 }
 
 BigNumber FivePower(int power) {
-    static std::vector<BigNumber> table{BigNumber(1)};
-    const std::size_t step = static_cast<std::size_t>(power / TableStep);
-    while (table.size() <= step) {
-        BigNumber next = table.back();
-        next.MultiplyByPowerOfFive(TableStep);
-        table.push_back(std::move(next));
-    }
+    // Built once, on the first call, and only read after that: safe for any number
+    // of threads (a function's static is initialised once). Some 300 KB, made in
+    // about a millisecond.
+    static const std::vector<BigNumber> table = [] {
+        std::vector<BigNumber> powers{BigNumber(1)};
+        while (powers.size() < TableSize) {
+            BigNumber next = powers.back();
+            next.MultiplyByPowerOfFive(TableStep);
+            powers.push_back(std::move(next));
+        }
+        return powers;
+    }();
+    const std::size_t step = std::min(static_cast<std::size_t>(power / TableStep), TableSize - 1);
     BigNumber result = table[step];
-    result.MultiplyByPowerOfFive(power % TableStep);
+    result.MultiplyByPowerOfFive(power - static_cast<int>(step) * TableStep);
     return result;
 }
 

@@ -39,7 +39,8 @@ private:
     std::vector<std::uint32_t> limbs_;  // least significant first, no zero on top
 };
 
-// 5^power, from a table of large powers built once.
+// 5^power, from a table of large powers built once; safe to call from several
+// threads at once.
 //   FivePower(0) -> 1   FivePower(3) -> 125
 BigNumber FivePower(int power);
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <stdexcept>
 
 #include "textio/arithmetic/bignumber.h"
 #include "textio/arithmetic/extendedparts.h"
@@ -180,6 +181,9 @@ Rounded18 RoundInBigIntegers(const ExtendedParts& parts) {
 }  // namespace
 
 Rounded18 RoundTo18Digits(Extended magnitude) {
+    if (magnitude.IsZero() || magnitude.Negative() || !magnitude.IsFinite()) {
+        throw std::invalid_argument("18 digits are found only for a positive finite value");
+    }
     const ExtendedParts parts = Unpack(magnitude);
     Rounded18 rounded;
     if (RoundInWideIntegers(parts, rounded) || RoundInOneProduct(parts, rounded)) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 
 #include "textio/arithmetic/bitcast.h"
@@ -50,7 +51,7 @@ Rounded RoundBits(Wide magnitude, int exponent, bool sticky, int precision, int 
     const int length = BitLength(magnitude);
     const int shift = std::max(length - precision, lowest - exponent);
     if (shift <= 0) {
-        // Every bit kept; the sticky part is less than half the last one.
+        // Every bit kept, and no sticky part: one comes only with more bits than kept.
         return {static_cast<std::uint64_t>(magnitude << -shift), exponent + shift};
     }
     if (shift > length) {
@@ -91,6 +92,10 @@ ExtendedParts Normalised(Extended value) {
 
 }  // namespace
 
+void Extended::RefuseEncoding() {
+    throw std::invalid_argument("not a canonical encoding of the extended real");
+}
+
 int BitLength(Wide value) {
     const auto high = static_cast<std::uint64_t>(value >> 64);
     if (high != 0) {
@@ -105,6 +110,10 @@ ExtendedParts Unpack(Extended value) {
 }
 
 Extended RoundToExtended(bool negative, Wide magnitude, int exponent, bool sticky) {
+    if (sticky && (magnitude >> 64) == 0) {
+        // Rounded to 64 bits, the sticky part would decide more than a tie.
+        throw std::invalid_argument("a sticky part needs a magnitude of more than 64 bits");
+    }
     if (magnitude == 0) {
         return Zero(negative);
     }
@@ -116,7 +125,7 @@ Extended RoundToExtended(bool negative, Wide magnitude, int exponent, bool stick
         const int zeros = std::countl_zero(low);
         const int biased = exponent - zeros + Bias + 63;
         if (biased >= 1 && biased < MaxBiased) {
-            // Exact; a sticky part lies below the last bit and rounds away.
+            // Exact: a magnitude of 64 bits or fewer comes without a sticky part.
             return Extended::FromBits(static_cast<std::uint16_t>(SignBit(negative) | biased),
                                       low << zeros);
         }

@@ -28,8 +28,17 @@ public:
     // Exact: every double and every 32-bit integer is an extended real.
     constexpr Extended(double value);
     constexpr Extended(Integer value);
-    // The format's fields: bit 15 the sign, bits 0-14 the biased exponent.
+    // The format's fields: bit 15 the sign, bits 0-14 the biased exponent. Only the
+    // canonical encodings, those whose leading significand bit is set exactly when
+    // the biased exponent is not 0 (zeros and subnormals have it clear; normals,
+    // infinities and NaNs set), are values: every operation relies on it. Any other
+    // encoding (an unnormal, a pseudo-denormal, a pseudo-infinity) is refused with
+    // std::invalid_argument, and in a constant expression does not compile.
+    //   FromBits(0x3FFF, 0x8000000000000000) -> 1   FromBits(0x3FFF, 0) -> refused
     static constexpr Extended FromBits(std::uint16_t signAndExponent, std::uint64_t significand) {
+        if (((significand >> 63) != 0) != ((signAndExponent & 0x7FFF) != 0)) {
+            RefuseEncoding();
+        }
         Extended value;
         value.significand_ = significand;
         value.signAndExponent_ = signAndExponent;
@@ -61,6 +70,8 @@ public:
     friend std::partial_ordering operator<=>(Extended a, Extended b);
 
 private:
+    [[noreturn]] static void RefuseEncoding();
+
     std::uint64_t significand_ = 0;
     std::uint16_t signAndExponent_ = 0;
 };
@@ -103,7 +114,13 @@ inline constexpr Extended LengthDivisor = Extended::FromBits(16383 + 4, 0xCB3333
 // Makes the hardware's double arithmetic round to nearest, which the conversion of
 // a whole to a double relies on, and checks that it took (EExternal when not). The
 // extended real itself keeps no state. Called at start-up and again after every
-// arithmetic failure; StoreAsDouble and RoundToWhole call it before they raise.
+// arithmetic failure: StoreAsDouble and RoundToWhole call it before they raise.
+// The software arithmetic disturbs nothing when it fails, so that second call
+// repairs nothing of ours; it is there so that a failed conversion hands the next
+// one a known rounding, whatever a library loaded meanwhile may have set, and
+// costs one system call on a path that ends the conversion anyway. The rounding
+// mode belongs to the calling thread: a thread that converts calls this once
+// before its first conversion.
 void EstablishArithmetic();
 
 // Stores an extended result as a double (the second rounding, ties to even). An

@@ -19,7 +19,9 @@ ExtendedParts Unpack(Extended value);
 
 // (magnitude + sticky) x 2^exponent rounded to the extended real, to nearest with
 // ties to even; sticky stands for something more, smaller than magnitude's last
-// bit. An infinity when it is beyond the range.
+// bit, and so only breaks ties. It is allowed only with a magnitude of more than
+// 64 bits (std::invalid_argument otherwise): below that its size would matter.
+// An infinity when the value is beyond the range.
 //   (3, -2) -> 0.75   (2^64 + 1, 0) -> 2^64   (2^64 + 1, 0, sticky) -> 2^64 + 2
 Extended RoundToExtended(bool negative, Wide magnitude, int exponent, bool sticky);
 

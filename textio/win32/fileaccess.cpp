@@ -87,6 +87,8 @@ bool Classify(HANDLE file, WritableFile& writable) {
 
 WritableFile OpenForWriting(const std::string& path) {
     RequireValidName(path);
+    // FILE_SHARE_READ: a program that allows writers may read along; our own
+    // readers refuse writers and so fail with 32 while this is open.
     const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {

@@ -175,5 +175,16 @@ TEST_F(RenderFileTest, ProgramUsesTheStandardStreamsForADash) {
               "padloom-render: (standard output): cannot write: No space left on device\n");
 }
 
+TEST_F(RenderFileTest, ADrawingTooLargeToShowIsAFailureOfTheSource) {
+    const std::string source = Write("board.pcb", Board({"FT", "0 0 -1E308 0 1E308 0 6 1 1 0 0"}));
+    try {
+        RenderPcbFile(source, PathOf("board.svg"));
+        ADD_FAILURE() << "accepted";
+    } catch (const RenderError& error) {
+        EXPECT_EQ(std::string(error.what()), source + ": the drawing is too large to show");
+    }
+    EXPECT_EQ(Names(), (std::set<std::string>{"board.pcb"}));
+}
+
 }  // namespace
 }  // namespace padloom
