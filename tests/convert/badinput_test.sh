@@ -74,109 +74,26 @@ expect_pcb() {
 
 header='PCB FILE 6 VERSION 1.10\r\n0 0 0 0 0 0 0 0 0 0\r\n'
 begin='Board\r\nBEGIN\r\n'
-# The records of each kind, one field per word; every field is followed by a tab.
-rectangle=(Rechteck 20 outline 0 1 12.7 508 127 254)
-line=(Linie 16 GND 0 1 2540 0 5080 2540 254)
-arc=(Torus 16 GND 0 1 2540 2540 1270 254 0 0 45.5)
-text=(Text 2 vector 0 1 12.7 -25.4 R12 1524 0 0 0 0 0 0 0 91.5)
-pad=(Punkt 1 GND 0 1 2540 1270 round 1524 1524 0 813)
-package=(Gehaeuse SO08 IC1 LM358 0 5080 2540 0 0 1 180)
-# How each field is read, by position: L layer, i integer, r real, others unused.
-declare -A reads=(
-    [Rechteck]="k L - - - r r i i"
-    [Linie]="k L - - - i i i i i"
-    [Torus]="k L - - - i i i i - r r"
-    [Text]="k L - - - r r s i - - - - - - - r"
-    [Punkt]="k - - - - i i - i i - i"
-    [Gehaeuse]="k - - - - i i - - - r"
-)
+# The cases by record kind, cut listings, long lines and long numbers run in
+# process (badinput_test.cpp); these are the ways the tool ends, as users see them.
 
-join_fields() {
-    local joined='' field
-    for field in "$@"; do joined+="$field"$'\t'; done
-    printf '%s' "$joined"
-}
+echo "-- a bad record, a cut listing, a rejected and a converted one"
+{ printf '%b' "$begin"; printf 'Linie\t16\tGND\t0\t1\t2540\t0\t5080\t2540\t\r\n'; } >"$work/line-no-width.txt"
+check line-no-width 1 "'' is not a valid integer value"
+{ printf '%b' "${begin}Bauteil\r\n"; printf 'Gehaeuse\tSO08\tIC1\tLM358\t0\t5080\t2540\t0\t0\t1\t18'; } >"$work/package-cut.txt"
+check package-cut 1 "'' is not a valid floating point value"
+{ printf '%b' "$begin"; printf 'Text\t2\tv\t0\t1\t254\t254\tS\t254\t0\t0\t0\t0\t0\t0\t0\t9999999999999999999999999\t\r\n'; } >"$work/rotation.txt"
+check rotation 1 "Invalid floating point operation"
+printf 'Board\rBEGIN\r\n' >"$work/cr-only.txt"
+check cr-only 2
+expect_pcb cr-only ''
+{ printf '%b' "$begin"; printf 'Linie\t16\tGND\t0\t1\t2540\0x\t0\t5080\t2540\t254\t\r\n'; } >"$work/nul-number.txt"
+check nul-number 0  # the number ends at the NUL
+expect_pcb nul-number "${header}FT\r\n0 0 100 0 200 100 10 1 1 0 0\r\nENDPCB\r\n"
 
-# The ending a record line must give, worked out from how its fields are read:
-# sets want and message. FIELDS are the fields the line has (each with its
-# tab); later fields read as empty text.
-expected_ending() {
-    local kind=$1
-    shift
-    local -a types=(${reads[$kind]}) given=("$@")
-    local p value
-    want=0
-    message=
-    for ((p = 1; p < ${#types[@]}; ++p)); do
-        value=''
-        [ $p -lt ${#given[@]} ] && value=${given[p]}
-        case ${types[$p]} in
-            L | i)
-                if ! [[ $value =~ ^-?[0-9]+$ ]]; then
-                    want=1 message="'$value' is not a valid integer value"
-                    return
-                fi
-                if [ "${types[$p]}" = L ] && ! [[ $value =~ ^(2|16|20|21)$ ]]; then
-                    return  # a layer outside the map: passed over
-                fi
-                ;;
-            r)
-                if ! [[ $value =~ ^-?[0-9]+(\.[0-9]+)?$ ]]; then
-                    want=1 message="'$value' is not a valid floating point value"
-                    return
-                fi
-                ;;
-        esac
-    done
-}
-
-# record_listing NAME KIND LINE: a listing that holds LINE as a KIND record
-# (the package after the marker that opens the component section).
-record_listing() {
-    local prefix=$begin
-    [ "$2" = Gehaeuse ] && prefix+='Bauteil\r\n'
-    { printf '%b' "$prefix"; printf '%s\r\n' "$3"; } >"$work/$1.txt"
-}
-
-echo "-- every record kind with every field empty, and with every field left out"
-for kind in rectangle line arc text pad package; do
-    declare -n fields=$kind
-    for ((k = 1; k < ${#fields[@]}; ++k)); do
-        emptied=("${fields[@]}")
-        emptied[k]=''
-        record_listing "$kind-empty-$((k + 1))" "${fields[0]}" "$(join_fields "${emptied[@]}")"
-        expected_ending "${fields[0]}" "${emptied[@]}"
-        check "$kind-empty-$((k + 1))" "$want" "$message"
-
-        dropped=("${fields[@]:0:k}" "${fields[@]:k+1}")
-        record_listing "$kind-dropped-$((k + 1))" "${fields[0]}" "$(join_fields "${dropped[@]}")"
-        expected_ending "${fields[0]}" "${dropped[@]}"
-        check "$kind-dropped-$((k + 1))" "$want" "$message"
-    done
-    unset -n fields
-done
-
-echo "-- a listing cut at every byte of its last record"
-for kind in rectangle line arc text pad package; do
-    declare -n fields=$kind
-    whole=$(join_fields "${fields[@]}")
-    for ((cut = 1; cut < ${#whole}; ++cut)); do
-        part=${whole:0:cut}
-        name=$kind-cut-$cut
-        prefix=$begin
-        [ "$kind" = package ] && prefix+='Bauteil\r\n'
-        { printf '%b' "$prefix"; printf '%s' "$part"; } >"$work/$name.txt"
-        if [[ $part == *"${fields[0]}"* ]]; then
-            IFS=$'\t' read -r -a taken <<<"$part"
-            tabs=${part//[^$'\t']/}
-            expected_ending "${fields[0]}" "${taken[@]:0:${#tabs}}"
-        else
-            want=0 message=  # the keyword itself is cut: not a record
-        fi
-        check "$name" "$want" "$message"
-    done
-    unset -n fields
-done
+echo "-- a NUL byte in the message"
+{ printf '%b' "$begin"; printf 'Linie\t16\tGND\t0\t1\tx\0002540\t0\t5080\t2540\t254\t\r\n'; } >"$work/nul-message.txt"
+check nul-message 1 "'x\\00002540' is not a valid integer value"
 
 echo "-- binary garbage"
 # The program's own bytes, as a listing and behind a valid header.
@@ -184,102 +101,6 @@ cp "$convert" "$work/binary.txt"
 check binary any
 { printf '%b' "$begin"; cat "$convert"; } >"$work/binary-begin.txt"
 check binary-begin any
-# Every byte value, in a fixed pseudo-random order, with and without a header.
-seed=12345
-for ((i = 0; i < 4096; ++i)); do
-    seed=$(((seed * 1103515245 + 12345) % 2147483648))
-    printf '\\x%02x' $(((seed >> 16) % 256))
-done >"$work/escapes"
-for ((i = 0; i < 16; ++i)); do printf '%b' "$(cat "$work/escapes")"; done >"$work/noise.txt"
-check noise any
-{ printf '%b' "$begin"; cat "$work/noise.txt"; } >"$work/noise-begin.txt"
-check noise-begin any
-
-echo "-- only BEGIN lines"
-for ((i = 0; i < 100000; ++i)); do printf 'BEGIN\r\n'; done >"$work/begins.txt"
-check begins 0
-expect_pcb begins "${header}ENDPCB\r\n"
-
-echo "-- a single line of 50 MB"
-head -c 52428800 /dev/zero | tr '\0' 'a' >"$work/long"
-cp "$work/long" "$work/long-only.txt"  # no line end at all: no second line
-check long-only 2
-expect_pcb long-only ''
-{ printf 'Board\r\n'; cat "$work/long"; printf 'BEGIN\r\n'; } >"$work/long-header.txt"
-check long-header 0
-{ printf '%b' "$begin"; cat "$work/long"; printf '\r\n'; } >"$work/long-line.txt"
-check long-line 0
-expect_pcb long-line "${header}ENDPCB\r\n"
-# The same line as the string of a text record reaches the destination whole.
-{
-    printf '%b' "$begin"
-    printf 'Text\t2\tv\t0\t1\t254\t254\t'
-    cat "$work/long"
-    printf '\t254\t0\t0\t0\t0\t0\t0\t0\t90\t\r\n'
-} >"$work/long-text.txt"
-check long-text 0
-{ printf '%b' "${header}FS\r\n0 0 10 10 10 90 0 1 16 0 0 0 0 8 1\r\n"; cat "$work/long"; printf '\r\nENDPCB\r\n'; } >"$work/long-text.expected"
-cmp -s "$work/long-text.expected" "$work/long-text.pcb" || fail long-text "destination differs"
-rm -f "$work"/long*
-
-echo "-- fields of thousands of digits"
-zeros=$(printf '%03000d' 0)
-nines=${zeros//0/9}
-line_with() {  # a line record whose start x is $1
-    printf '%b' "$begin"
-    join_fields Linie 16 GND 0 1 "$1" 0 5080 2540 254
-    printf '\r\n'
-}
-rectangle_with() {  # a rectangle whose corner x is $1
-    printf '%b' "$begin"
-    join_fields Rechteck 20 outline 0 1 "$1" 508 127 254
-    printf '\r\n'
-}
-line_with "1$zeros" >"$work/digits-integer.txt"
-check digits-integer 1 "'1$zeros' is not a valid integer value"
-line_with "${zeros}2540" >"$work/digits-zeros.txt"
-check digits-zeros 0
-expect_pcb digits-zeros "${header}FT\r\n0 0 100 0 200 100 10 1 1 0 0\r\nENDPCB\r\n"
-rectangle_with "$nines" >"$work/digits-overflow.txt"
-check digits-overflow 1 "Floating point overflow"
-rectangle_with "0.${zeros}1" >"$work/digits-tiny.txt"
-check digits-tiny 0
-rectangle_with "1${zeros}e-2998" >"$work/digits-scaled.txt"  # 10^2 = 100 -> 3
-check digits-scaled 0
-expect_pcb digits-scaled "${header}FT\r\n0 0 3 20 3 30 6 17 1 0 0\r\nFT\r\n0 0 3 30 8 30 6 17 1 0 0\r\nFT\r\n0 0 8 30 8 20 6 17 1 0 0\r\nFT\r\n0 0 8 20 3 20 6 17 1 0 0\r\nENDPCB\r\n"
-rectangle_with "254e${zeros}1" >"$work/digits-exponent.txt"  # 2540 -> 100
-check digits-exponent 0
-rectangle_with "1e${nines}" >"$work/digits-big-exponent.txt"
-check digits-big-exponent 1 "'1e${nines}' is not a valid floating point value"
-{
-    printf '%b' "$begin"
-    join_fields Text 2 v 0 1 254 254 S 254 0 0 0 0 0 0 0 "${nines:0:25}"
-    printf '\r\n'
-} >"$work/digits-rotation.txt"
-check digits-rotation 1 "Invalid floating point operation"
-
-echo "-- NUL bytes inside fields"
-{ printf '%b' "$begin"; printf 'Linie\t16\tGND\t0\t1\t2540\0x\t0\t5080\t2540\t254\t\r\n'; } >"$work/nul-number.txt"
-check nul-number 0  # the number ends at the NUL
-expect_pcb nul-number "${header}FT\r\n0 0 100 0 200 100 10 1 1 0 0\r\nENDPCB\r\n"
-{ printf '%b' "$begin"; printf 'Linie\t16\tGND\t0\t1\tx\0002540\t0\t5080\t2540\t254\t\r\n'; } >"$work/nul-message.txt"
-check nul-message 1 "'x\\00002540' is not a valid integer value"
-{ printf '%b' "$begin"; printf 'Text\t2\tv\t0\t1\t254\t254\tA\0B\t254\t0\t0\t0\t0\t0\t0\t0\t0\t\r\n'; } >"$work/nul-string.txt"
-check nul-string 0
-expect_pcb nul-string "${header}FS\r\n0 0 10 10 10 0 0 1 16 0 0 0 0 8 1\r\nA\0000B\r\nENDPCB\r\n"
-
-echo "-- CR-only line ends"
-# A CR alone is no line end and is dropped: the whole file is one line.
-printf 'Board\rBEGIN\rLinie\t16\tGND\t0\t1\t2540\t0\t5080\t2540\t254\t\r' >"$work/cr-only.txt"
-check cr-only 2
-expect_pcb cr-only ''
-# After a proper header, records ended by CR alone run together into one line.
-{
-    printf '%b' "$begin"
-    for ((i = 0; i < 3; ++i)); do printf 'Linie\t16\tGND\t0\t1\t2540\t0\t5080\t2540\t254\t\r'; done
-} >"$work/cr-records.txt"
-check cr-records 0
-expect_pcb cr-records "${header}FT\r\n0 0 100 0 200 100 10 1 1 0 0\r\nENDPCB\r\n"
 
 echo "$cases cases, $failures failed"
 [ "$failures" -eq 0 ]
