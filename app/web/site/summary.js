@@ -3,7 +3,7 @@
 const rows = [
   ["lines", "Lines read"],
   ["rectangles", "Rectangles"],
-  ["lineRecords", "Lines (tracks)"],
+  ["lineRecords", "Tracks"],
   ["arcs", "Arcs"],
   ["texts", "Texts"],
   ["pads", "Pads"],

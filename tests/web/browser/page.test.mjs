@@ -27,7 +27,7 @@ const summaryKeys = ["lines", "rectangles", "lineRecords", "arcs", "texts", "pad
 // The figures of the native -s line.
 function parseSummary(line) {
   const match =
-    /: (\d+) lines?; (\d+) rectangles?, (\d+) lines?, (\d+) arcs?, (\d+) texts?, (\d+) pads?, (\d+) packages? in (\d+) components?(?:; (\d+) primitives? on unmapped layers)?; (\d+) lines? passed over(?:: ([\d, ]+?))?(?: and (\d+) more)?$/.exec(
+    /: (\d+) lines? read; (\d+) rectangles?, (\d+) tracks?, (\d+) arcs?, (\d+) texts?, (\d+) pads?, (\d+) packages? in (\d+) components?(?:; (\d+) primitives? on unmapped layers)?; (\d+) lines? passed over(?:: ([\d, ]+?))?(?: and (\d+) more)?$/.exec(
       line,
     );
   assert.ok(match, `unexpected summary line: ${line}`);

@@ -51,8 +51,8 @@ const count = (n, singular, plural) => `${n} ${n === 1 ? singular : plural}`;
 
 // The summary line padloom-convert -s writes, from the page's figures.
 function summaryLine(name, s) {
-  let line = `${name}: ${count(s.lines, 'line', 'lines')}; ${count(s.rectangles, 'rectangle', 'rectangles')}, `
-    + `${count(s.lineRecords, 'line', 'lines')}, ${count(s.arcs, 'arc', 'arcs')}, `
+  let line = `${name}: ${count(s.lines, 'line', 'lines')} read; ${count(s.rectangles, 'rectangle', 'rectangles')}, `
+    + `${count(s.lineRecords, 'track', 'tracks')}, ${count(s.arcs, 'arc', 'arcs')}, `
     + `${count(s.texts, 'text', 'texts')}, ${count(s.pads, 'pad', 'pads')}, `
     + `${count(s.packages, 'package', 'packages')} in ${count(s.components, 'component', 'components')}`;
   if (s.offMap !== 0) line += `; ${count(s.offMap, 'primitive', 'primitives')} on unmapped layers`;
