@@ -21,6 +21,8 @@ inline constexpr std::array<char, 200> DigitPairs = [] {
     return pairs;
 }();
 
+// 10^0 to 10^19, every power of ten a 64-bit whole holds: the digit count
+// below, and the real reader's scaling of its digits.
 inline constexpr std::array<std::uint64_t, 20> PowersOfTen = [] {
     std::array<std::uint64_t, 20> powers{};
     std::uint64_t power = 1;

@@ -7,6 +7,7 @@
 #include "textio/arithmetic/bignumber.h"
 #include "textio/arithmetic/extendedparts.h"
 #include "textio/decimalmark.h"
+#include "textio/digitwriter.h"
 #include "textio/failures.h"
 #include "textio/numbers.h"
 
@@ -25,16 +26,6 @@ constexpr std::array<Extended, ExactPowerLimit + 1> ExactPowers = [] {
         powers[static_cast<std::size_t>(k)] =
             Extended::FromBits(static_cast<std::uint16_t>(16383 + 63 - shift + k), five << shift);
         five *= 5;
-    }
-    return powers;
-}();
-
-constexpr std::array<std::uint64_t, 20> IntegerPowers = [] {
-    std::array<std::uint64_t, 20> powers{};
-    std::uint64_t power = 1;
-    for (std::uint64_t& p : powers) {
-        p = power;
-        power *= 10;
     }
     return powers;
 }();
@@ -83,11 +74,11 @@ bool FastValue(std::uint64_t mantissa, std::int64_t power, Extended& value) {
     if (power > ExactPowerLimit) {
         // "1e30": the excess power may still fit into the integer exactly.
         const std::int64_t excess = power - ExactPowerLimit;
-        if (excess >= static_cast<std::int64_t>(IntegerPowers.size()) ||
-            mantissa > std::numeric_limits<std::uint64_t>::max() / IntegerPowers[excess]) {
+        if (excess >= static_cast<std::int64_t>(PowersOfTen.size()) ||
+            mantissa > std::numeric_limits<std::uint64_t>::max() / PowersOfTen[excess]) {
             return false;
         }
-        mantissa *= IntegerPowers[excess];
+        mantissa *= PowersOfTen[excess];
         power = ExactPowerLimit;
     }
     value = Extended::FromScaled(false, mantissa, 0);
@@ -257,13 +248,13 @@ Extended RealValue(const RealText& scanned, std::string_view original) {
                 continue;
             }
             const auto digit = static_cast<std::uint64_t>(c - '0');
-            if (trailingZeros + 1 >= static_cast<std::int64_t>(IntegerPowers.size()) ||
+            if (trailingZeros + 1 >= static_cast<std::int64_t>(PowersOfTen.size()) ||
                 mantissa > (std::numeric_limits<std::uint64_t>::max() - digit) /
-                               IntegerPowers[trailingZeros + 1]) {
+                               PowersOfTen[trailingZeros + 1]) {
                 fits = false;
                 break;
             }
-            mantissa = mantissa * IntegerPowers[trailingZeros + 1] + digit;
+            mantissa = mantissa * PowersOfTen[trailingZeros + 1] + digit;
             trailingZeros = 0;
         }
         if (!fits) {
