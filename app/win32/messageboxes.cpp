@@ -53,13 +53,7 @@ LRESULT CALLBACK MessageFormProc(HWND box, UINT message, WPARAM wParam, LPARAM l
 }
 
 void RegisterMessageForm() {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = MessageFormProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = MessageFormClass;
-    RegisterWindowClass(windowClass);
+    RegisterDialogClass(MessageFormClass, MessageFormProc);
 }
 
 HFONT CreateMessageFont() {

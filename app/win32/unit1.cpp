@@ -25,13 +25,7 @@ constexpr int FormLeft = 200;
 constexpr int FormTop = 108;
 
 void RegisterFormClass(WNDPROC procedure) {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = FormClass;
-    RegisterWindowClass(windowClass);
+    RegisterDialogClass(FormClass, procedure);
 }
 
 HWND MakeControl(HWND parent, const char* windowClass, const char* text, DWORD style, DWORD exStyle,

@@ -20,6 +20,16 @@ void RegisterWindowClass(const WNDCLASSA& windowClass) {
     }
 }
 
+void RegisterDialogClass(const char* name, WNDPROC procedure) {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = name;
+    RegisterWindowClass(windowClass);
+}
+
 HWND RequireWindow(HWND window, const char* what) {
     if (window == nullptr) {
         throw WindowSystemError(std::string("Cannot create the window ") + what + " " +

@@ -16,6 +16,11 @@ public:
 // Raises WindowSystemError.
 void RegisterWindowClass(const WNDCLASSA& windowClass);
 
+// Registers a class of the program's dialog-like windows (the form and the
+// message boxes): the arrow cursor on the button face. Raises
+// WindowSystemError.
+void RegisterDialogClass(const char* name, WNDPROC procedure);
+
 // The window CreateWindowExA gave, or WindowSystemError for a null one, named
 // by what.
 HWND RequireWindow(HWND window, const char* what);
