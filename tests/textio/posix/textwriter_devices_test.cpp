@@ -20,6 +20,14 @@ using testing::RunInChild;
 
 using TextWriterDeviceTest = FileTest;
 
+// In a child process: files may grow to at most bytes, and a write beyond
+// fails with EFBIG instead of ending the process.
+bool LimitFileSize(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, bytes};
+    return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
 // No sharing conflict on a device: both writers open, write and close it.
 TEST_F(TextWriterDeviceTest, NullDeviceTakesEverythingFromTwoWritersAtOnce) {
     TextWriter writer;
@@ -77,9 +85,7 @@ TEST_F(TextWriterDeviceTest, FailedBlockWritesAndTheSecondClose) {
         return t;
     }();
     const int status = RunInChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{200, 200};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        if (!LimitFileSize(200)) {
             return 1;
         }
         TextWriter writer;
@@ -109,9 +115,7 @@ TEST_F(TextWriterDeviceTest, FailedBlockWritesAndTheSecondClose) {
 TEST_F(TextWriterDeviceTest, APieceThatFillsAFailingBlockFailsAsWriteTextWould) {
     const std::string path = PathOf("board.pcb");
     const int status = RunInChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{200, 200};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        if (!LimitFileSize(200)) {
             return 1;
         }
         TextWriter writer;
@@ -149,9 +153,7 @@ TEST_F(TextWriterDeviceTest, APieceThatFillsAFailingBlockFailsAsWriteTextWould) 
 TEST_F(TextWriterDeviceTest, ClosingAfterAFailedCloseWritesNothingMore) {
     const std::string path = PathOf("board.pcb");
     const int status = RunInChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{0, 0};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        if (!LimitFileSize(0)) {
             return 1;
         }
         TextWriter writer;
