@@ -21,11 +21,12 @@ namespace {
 
 // Sends one line through the keyword tests in their fixed order. A converted
 // rectangle or text goes on into the later tests with only its rest, so the
-// keywords are looked for again on what is left of the line. Counts what the
+// keywords are looked for again on what is left of the line. Only the first
+// record keyword of a line counts, as the tests stop at it. Counts what the
 // rules convert; false when no test selected the line.
 bool DispatchLine(std::string_view line, ConversionState& state, PcbAsciiWriter& out,
                   ConversionReport& report) {
-    unsigned keywords = KeywordsIn(line);
+    unsigned keywords = DispatchKeywordsIn(line);
     bool taken = false;
     if (keywords & RectangleKeyword) {
         if (!ApplyRectangleRule(line, state, out)) {
@@ -34,7 +35,7 @@ bool DispatchLine(std::string_view line, ConversionState& state, PcbAsciiWriter&
         }
         ++report.Rectangles;
         taken = true;
-        keywords = KeywordsIn(line);
+        keywords = DispatchKeywordsIn(line);
     }
     if (keywords & LineKeyword) {
         ++(ApplyLineRule(line, state, out) ? report.LineRecords : report.OffMap);
@@ -51,7 +52,7 @@ bool DispatchLine(std::string_view line, ConversionState& state, PcbAsciiWriter&
         }
         ++report.Texts;
         taken = true;
-        keywords = KeywordsIn(line);
+        keywords = DispatchKeywordsIn(line);
     }
     if (keywords & PadKeyword) {
         ApplyPadRule(line, state, out);

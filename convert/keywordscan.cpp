@@ -5,7 +5,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
 #endif
 
 namespace padloom {
@@ -53,6 +55,19 @@ unsigned KeywordsInPlain(std::string_view line) {
     return found;
 }
 
+namespace {
+
+// The first record keyword alone, where the line holds one.
+unsigned FirstRecordOnly(unsigned found) {
+    return (found & RecordKeywords) != 0 ? found & (0u - found) : found;
+}
+
+}  // namespace
+
+unsigned DispatchKeywordsInPlain(std::string_view line) {
+    return FirstRecordOnly(KeywordsInPlain(line));
+}
+
 #if defined(__SSE2__)
 
 namespace {
@@ -65,6 +80,112 @@ unsigned FirstLetterMask(__m128i block) {
     const __m128i offset = _mm_sub_epi8(block, _mm_set1_epi8('B'));
     const __m128i inRange = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8('T' - 'B')), offset);
     return static_cast<unsigned>(_mm_movemask_epi8(inRange));
+}
+
+// A mask of the bytes of the block that are one of the letters.
+template <char... Letters>
+unsigned LetterMask(__m128i block) {
+    __m128i hits = _mm_setzero_si128();
+    ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(Letters)))), ...);
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+
+// The keywords at the bytes of [at, last) that are one of the letters, in a
+// line of sixteen bytes or more before last: the end is read as the line's
+// last block, without the bytes before at.
+template <char... Letters>
+unsigned KeywordsFrom(const char* at, const char* last) {
+    unsigned found = 0;
+    const auto take = [&found, last](const char* base, unsigned mask) {
+        for (; mask != 0; mask &= mask - 1) {
+            found |= KeywordsAt(base + std::countr_zero(mask), last);
+        }
+    };
+    for (; last - at > 16; at += 16) {
+        take(at, LetterMask<Letters...>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))));
+    }
+    const char* const base = last - 16;
+    take(base, LetterMask<Letters...>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base))) &
+                   (~0u << (at - base)));
+    return found;
+}
+
+// The bytes of the block that are one of the letters, as 0xFF.
+template <char... Letters>
+__m128i LetterBytes(const char* at) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i hits = _mm_setzero_si128();
+    ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(Letters)))), ...);
+    return hits;
+}
+
+// The keywords after the first byte of a line of more than sixteen bytes
+// that begin with one of the letters. Most lines hold none of the letters
+// there: the 64 bytes after the first, most lines whole, are looked at first
+// as four blocks, the later ones drawn back to end at the line's end where it
+// is shorter, and only a letter among them calls for the search proper.
+template <char... Letters>
+unsigned KeywordsAfterFirstByte(const char* start, const char* last) {
+    const char* const first = start + 1;
+    if (last - first <= 64) {
+        const char* const end = last - 16;
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(LetterBytes<Letters...>(first),
+                                      LetterBytes<Letters...>(std::min(first + 16, end))),
+                         _mm_or_si128(LetterBytes<Letters...>(std::min(first + 32, end)),
+                                      LetterBytes<Letters...>(end)));
+        if (_mm_movemask_epi8(hits) == 0) {
+            return 0;
+        }
+    }
+    return KeywordsFrom<Letters...>(first, last);
+}
+
+// A keyword as the first bytes of a little-endian word: the bits it fills
+// and their value.
+struct KeywordWord {
+    std::uint64_t used;
+    std::uint64_t value;
+};
+
+constexpr KeywordWord WordOf(std::string_view keyword) {
+    KeywordWord word{0, 0};
+    for (std::size_t i = 0; i < keyword.size(); ++i) {
+        word.used |= std::uint64_t{0xFF} << (8 * i);
+        word.value |= std::uint64_t{static_cast<unsigned char>(keyword[i])} << (8 * i);
+    }
+    return word;
+}
+
+template <const KeywordWord& Keyword>
+bool Begins(std::uint64_t word) {
+    return (word & Keyword.used) == Keyword.value;
+}
+
+constexpr KeywordWord RectangleWord = WordOf("Rechteck");
+constexpr KeywordWord LineWord = WordOf("Linie");
+constexpr KeywordWord ArcWord = WordOf("Torus");
+constexpr KeywordWord TextWord = WordOf("Text");
+constexpr KeywordWord PadWord = WordOf("Punkt");
+
+// The record keyword a line of eight bytes or more begins with, or 0; its
+// first eight bytes are compared as one word, the commonest keywords first.
+unsigned RecordKeywordAtStart(const char* start) {
+    std::uint64_t word;
+    std::memcpy(&word, start, sizeof word);
+    if (Begins<LineWord>(word)) {
+        return LineKeyword;
+    }
+    if (Begins<PadWord>(word)) {
+        return PadKeyword;
+    }
+    if (Begins<TextWord>(word)) {
+        return TextKeyword;
+    }
+    if (Begins<ArcWord>(word)) {
+        return ArcKeyword;
+    }
+    return Begins<RectangleWord>(word) ? RectangleKeyword : 0u;
 }
 
 }  // namespace
@@ -101,10 +222,38 @@ unsigned KeywordsIn(std::string_view line) {
     return found;
 }
 
+// Listing lines begin with their keyword. Where that is a record keyword,
+// only the record keywords before it in bit order can still change the
+// answer: the rest of the line is searched for their first letters alone.
+unsigned DispatchKeywordsIn(std::string_view line) {
+    const char* const start = line.data();
+    const char* const last = start + line.size();
+    if (line.size() > 16) {
+        switch (const unsigned first = RecordKeywordAtStart(start)) {
+            case RectangleKeyword:
+                return RectangleKeyword;
+            case LineKeyword:  // "Rechteck" before it
+                return FirstRecordOnly(first | KeywordsAfterFirstByte<'R'>(start, last));
+            case ArcKeyword:  // and "Linie"
+                return FirstRecordOnly(first | KeywordsAfterFirstByte<'R', 'L'>(start, last));
+            case TextKeyword:  // and "Torus"
+            case PadKeyword:   // and "Text"
+                return FirstRecordOnly(first | KeywordsAfterFirstByte<'R', 'L', 'T'>(start, last));
+            default:
+                break;
+        }
+    }
+    return FirstRecordOnly(KeywordsIn(line));
+}
+
 #else
 
 unsigned KeywordsIn(std::string_view line) {
     return KeywordsInPlain(line);
+}
+
+unsigned DispatchKeywordsIn(std::string_view line) {
+    return DispatchKeywordsInPlain(line);
 }
 
 #endif

@@ -17,6 +17,11 @@ enum KeywordBit : unsigned {
     ComponentKeyword = 1u << 7,  // "Bauteil"
 };
 
+// The keywords whose rules convert a line into records, in the order the
+// dispatch tests them: the lowest bit present wins.
+inline constexpr unsigned RecordKeywords =
+    RectangleKeyword | LineKeyword | ArcKeyword | TextKeyword | PadKeyword;
+
 // The keywords of the line, as ContainsKeyword would find each of them:
 // case-sensitive, anywhere, no word bounds.
 //   "Linie\t2\tText" -> LineKeyword | TextKeyword   "ENDE" -> EndKeyword
@@ -25,5 +30,14 @@ unsigned KeywordsIn(std::string_view line);
 // The same, byte by byte: the form every target builds, and the one
 // KeywordsIn is checked and measured against where it has a vector form.
 unsigned KeywordsInPlain(std::string_view line);
+
+// What the dispatch needs of KeywordsIn: the same bits where the line holds
+// no record keyword, else only the first record keyword in bit order, whose
+// rule the line goes to; the bits after it cannot change where it goes.
+//   "Punkt\t1\tLinie" -> LineKeyword   "Bauteil\tEND" -> ComponentKeyword | EndKeyword
+unsigned DispatchKeywordsIn(std::string_view line);
+
+// The same, from KeywordsInPlain.
+unsigned DispatchKeywordsInPlain(std::string_view line);
 
 }  // namespace padloom

@@ -98,5 +98,93 @@ TEST(KeywordsIn, AgreesWithThePlainFormOnRandomLines) {
     }
 }
 
+// What the dispatch needs: the first record keyword alone where the line
+// holds one, else every keyword.
+unsigned DispatchKeywordsOneByOne(std::string_view line) {
+    const unsigned found = KeywordsOneByOne(line);
+    return (found & RecordKeywords) != 0 ? found & (0u - found) : found;
+}
+
+TEST(DispatchKeywordsIn, KeepsOnlyTheFirstRecordKeyword) {
+    const struct {
+        std::string_view line;
+        unsigned expected;
+    } cases[] = {
+        {"Punkt\t1\tGND\t0\t1\t2\t3\tLinie", LineKeyword},
+        {"Linie\t16\tGND\t0\t1\t2\t3\t4\t5\tRechteck", RectangleKeyword},
+        {"Linie\t16\tGND\t0\t1\t2\t3\t4\t5\tPunkt\tText", LineKeyword},
+        {"Text\t16\tvector\t0\t1\t2\t3\tTorus\t1", ArcKeyword},
+        {"Text\t16\tvector\t0\t1\t2\t3\tTorus-", ArcKeyword},  // at the very end
+        {"Text\t16\tvector\t0\t1\t2\t3\tToru", TextKeyword},   // cut short there
+        {"Punkt\t1\tGND\t0\t1\t2\t3\tTex", PadKeyword},
+        {"Punkt\t1\tGND\t0\t1\t2\t3\tText", TextKeyword},
+        {"Rechteck\t2\tLinie\tPunkt", RectangleKeyword},
+        {"Torus\t2\tRESET\tRXD\tLinie\t1", LineKeyword},
+        {"TorusText\t2\t3\t4\t5\t6\t7", ArcKeyword},  // two at the start
+        {"Bauteil\tEND\tGehaeuse\t1\t2\t3\t4", ComponentKeyword | EndKeyword | PackageKeyword},
+        {"Gehaeuse\tR0805\tR1\t10k\t0\t1\t2\tEN", PackageKeyword},
+        {"Signal\tGND\t21\tPunkt", PadKeyword},
+        {"Punkt", PadKeyword},  // shorter than a block
+        {"Punkt\tLinie", LineKeyword},
+        {"Lini\tPunk\tTex\tToru\tRechtec\tEN\tBautei", 0},  // keyword prefixes only
+        {"Linie\t16\tGND\t0\t1\t", LineKeyword},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.expected, DispatchKeywordsOneByOne(c.line)) << c.line;
+        EXPECT_EQ(c.expected, DispatchKeywordsIn(c.line)) << c.line;
+        EXPECT_EQ(c.expected, DispatchKeywordsInPlain(c.line)) << c.line;
+    }
+}
+
+// A line that begins with a record keyword is searched after its first byte
+// for the earlier ones only, in blocks drawn back to end at the line's end:
+// each earlier keyword, and a later one, at every offset and line length
+// around the block bounds and past the first 64 bytes, whole and cut short.
+TEST(DispatchKeywordsIn, FindsAnEarlierKeywordAtEveryOffsetAndLength) {
+    const std::string_view starts[] = {"Rechteck", "Linie",    "Torus",   "Text",
+                                       "Punkt",    "Gehaeuse", "Bauteil", "Signal"};
+    for (const std::string_view start : starts) {
+        for (const KeywordCase& k : Keywords) {
+            for (std::size_t offset = start.size(); offset <= 90; ++offset) {
+                std::string line(start);
+                line.resize(offset, offset % 3 == 0 ? '\t' : '7');
+                line += k.keyword;
+                for (std::size_t tail : {0, 1, 9, 20}) {
+                    const std::string whole = line + std::string(tail, 'x');
+                    EXPECT_EQ(DispatchKeywordsOneByOne(whole), DispatchKeywordsIn(whole)) << whole;
+                    EXPECT_EQ(DispatchKeywordsOneByOne(whole), DispatchKeywordsInPlain(whole))
+                        << whole;
+                }
+                const std::string_view shorter(line.data(), line.size() - 1);
+                EXPECT_EQ(DispatchKeywordsOneByOne(shorter), DispatchKeywordsIn(shorter))
+                    << shorter;
+            }
+        }
+    }
+}
+
+// Random listing-like lines: a keyword or a near miss first, then fields of
+// keyword pieces, names with capitals and numbers, cut anywhere.
+TEST(DispatchKeywordsIn, AgreesWithThePlainFormOnRandomLines) {
+    const std::string_view firsts[] = {"Rechteck", "Linie", "Torus", "Text", "Punkt", "Gehaeuse",
+                                       "Bauteil",  "END",   "Lini",  "Tex",  "Signal"};
+    const std::string_view pieces[] = {"Rechteck", "Linie",   "Torus", "Text", "Punkt", "Gehaeuse",
+                                       "END",      "Bauteil", "Rech",  "Lin",  "To",    "Te",
+                                       "EN",       "RESET",   "\t",    "1",    "-2.54", "TXD"};
+    std::mt19937 random(20261216);
+    for (int i = 0; i < 20000; ++i) {
+        std::string line(firsts[random() % std::size(firsts)]);
+        const std::size_t target = random() % 100;
+        while (line.size() < target) {
+            line += pieces[random() % std::size(pieces)];
+        }
+        if (random() % 2 != 0) {
+            line.resize(target);  // cuts the last piece, or the first, anywhere
+        }
+        EXPECT_EQ(DispatchKeywordsInPlain(line), DispatchKeywordsIn(line)) << line;
+        EXPECT_EQ(DispatchKeywordsOneByOne(line), DispatchKeywordsInPlain(line)) << line;
+    }
+}
+
 }  // namespace
 }  // namespace padloom
