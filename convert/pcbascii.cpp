@@ -1,5 +1,7 @@
 #include "convert/pcbascii.h"
 
+#include <algorithm>
+
 namespace padloom {
 
 void PcbAsciiWriter::WriteHeader() {
@@ -15,18 +17,17 @@ void PcbAsciiWriter::WriteEndComponent() {
     destination_.WriteLine("ENDCOMP");
 }
 
-void PcbAsciiWriter::WriteKindLine(RecordKind kind, bool inComponent) {
-    const char line[2] = {inComponent ? 'C' : 'F', static_cast<char>(kind)};
-    if (char* const room = destination_.PieceRoom(2 + TextWriter::LineEnd.size())) {
-        std::memcpy(room, line, 2);
-        std::memcpy(room + 2, TextWriter::LineEnd.data(), TextWriter::LineEnd.size());
-        destination_.PieceWritten(2 + TextWriter::LineEnd.size());
-        return;
-    }
-    destination_.WriteLine(std::string_view(line, 2));
-}
-
 void PcbAsciiWriter::WriteLine(std::string_view text) {
+    // A string record's string is short: one piece straight into the buffer.
+    const std::size_t size = text.size() + TextWriter::LineEnd.size();
+    if (size <= TextWriter::PieceSlack) {
+        if (char* const room = destination_.PieceRoom(size)) {
+            std::copy_n(text.data(), text.size(), room);  // an empty text may have no data
+            std::memcpy(room + text.size(), TextWriter::LineEnd.data(), TextWriter::LineEnd.size());
+            destination_.PieceWritten(size);
+            return;
+        }
+    }
     destination_.WriteLine(text);
 }
 
@@ -34,12 +35,6 @@ void PcbAsciiWriter::WriteDesignator(Integer componentNumber) {
     char text[1 + IntegerTextCapacity];
     text[0] = '$';
     const char* const end = FormatIntegerInto(text + 1, componentNumber);
-    destination_.WriteLine(std::string_view(text, static_cast<std::size_t>(end - text)));
-}
-
-void PcbAsciiWriter::WritePadName(Integer padNumber) {
-    char text[IntegerTextCapacity];
-    const char* const end = FormatIntegerInto(text, padNumber);
     destination_.WriteLine(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 

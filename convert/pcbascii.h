@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -67,6 +69,26 @@ struct ComponentLine {  // after "COMP" and the designator: 3-4 place
     static constexpr std::string_view Column14 = "1";
 };
 
+// The text of literal columns in a row, each with its blank, or the last
+// with the line end where the run ends the line; made once, when compiled.
+template <bool EndsLine, const std::string_view&... Tokens>
+struct LiteralRun {
+    static constexpr std::size_t Size =
+        ((Tokens.size() + 1) + ...) + (EndsLine ? TextWriter::LineEnd.size() - 1 : 0);
+    static constexpr std::array<char, Size> Text = [] {
+        std::array<char, Size> text{};
+        std::size_t at = 0;
+        ((std::copy(Tokens.begin(), Tokens.end(), text.begin() + at), at += Tokens.size(),
+          text[at++] = ' '),
+         ...);
+        if (EndsLine) {
+            std::copy(TextWriter::LineEnd.begin(), TextWriter::LineEnd.end(),
+                      text.begin() + at - 1);
+        }
+        return text;
+    }();
+};
+
 // Writes the lines of a PCB ASCII file onto a TextWriter. A values line is
 // written token by token in column order, each token with the one blank after
 // it, the last one with the line end instead: a failure between two tokens
@@ -83,13 +105,34 @@ public:
     // "ENDCOMP".
     void WriteEndComponent();
     // "FT" / "CT", "FA" / "CA", ... as a line of its own.
-    void WriteKindLine(RecordKind kind, bool inComponent);
+    void WriteKindLine(RecordKind kind, bool inComponent) {
+        const char line[2] = {inComponent ? 'C' : 'F', static_cast<char>(kind)};
+        if (char* const room = destination_.PieceRoom(2 + TextWriter::LineEnd.size())) {
+            std::memcpy(room, line, 2);
+            std::memcpy(room + 2, TextWriter::LineEnd.data(), TextWriter::LineEnd.size());
+            destination_.PieceWritten(2 + TextWriter::LineEnd.size());
+            return;
+        }
+        destination_.WriteLine(std::string_view(line, 2));
+    }
     // A whole line: "COMP", a string record's string, an empty line.
     void WriteLine(std::string_view text = {});
     // "$" and the component number, as a line of its own.
     void WriteDesignator(Integer componentNumber);
     // The pad's name, its number, as a line of its own.
-    void WritePadName(Integer padNumber);
+    void WritePadName(Integer padNumber) {
+        constexpr std::size_t Room = IntegerTextCapacity + TextWriter::LineEnd.size();
+        if (char* const room = destination_.PieceRoom(Room)) {
+            char* const end = FormatIntegerInto(room, padNumber);
+            std::memcpy(end, TextWriter::LineEnd.data(), TextWriter::LineEnd.size());
+            destination_.PieceWritten(static_cast<std::size_t>(end - room) +
+                                      TextWriter::LineEnd.size());
+            return;
+        }
+        char text[IntegerTextCapacity];
+        const char* const end = FormatIntegerInto(text, padNumber);
+        destination_.WriteLine(std::string_view(text, static_cast<std::size_t>(end - text)));
+    }
 
     // Tokens of a values line, each followed by one blank.
     // A length, angle, rotation or layer in FormatReal's form.
@@ -109,6 +152,32 @@ public:
         destination_.WriteText(token);
         destination_.WriteText(" ");
     }
+    // Literal columns in a row, each with its blank, as one piece where they
+    // go straight into the buffer: a full block passed on there, the only
+    // failure, leaves the same bytes wherever in the run the block fills.
+    template <const std::string_view&... Tokens>
+    void Literals() {
+        using Run = LiteralRun<false, Tokens...>;
+        if (char* const room = destination_.PieceRoom(Run::Text.size())) {
+            std::memcpy(room, Run::Text.data(), Run::Text.size());
+            destination_.PieceWritten(Run::Text.size());
+            return;
+        }
+        (Literal(Tokens), ...);
+    }
+    // Literal columns that end the line, the last with the line end instead
+    // of its blank; one piece as with Literals.
+    template <const std::string_view&... Tokens>
+    void LastLiterals() {
+        using Run = LiteralRun<true, Tokens...>;
+        if (char* const room = destination_.PieceRoom(Run::Text.size())) {
+            std::memcpy(room, Run::Text.data(), Run::Text.size());
+            destination_.PieceWritten(Run::Text.size());
+            return;
+        }
+        std::size_t i = 0;
+        ((++i < sizeof...(Tokens) ? Literal(Tokens) : LastLiteral(Tokens)), ...);
+    }
     // The line's last token, always a literal column, and the line end.
     void LastLiteral(std::string_view token) {
         if (char* const room = destination_.PieceRoom(token.size() + TextWriter::LineEnd.size())) {
@@ -122,12 +191,8 @@ public:
     }
     // Columns 10 to 15 of a string record, the same in every one, and the line end.
     void StringLineTail() {
-        Literal(StringLine::Column10);
-        Literal(StringLine::Column11);
-        Literal(StringLine::Column12);
-        Literal(StringLine::Column13);
-        Literal(StringLine::Column14);
-        LastLiteral(StringLine::Column15);
+        LastLiterals<StringLine::Column10, StringLine::Column11, StringLine::Column12,
+                     StringLine::Column13, StringLine::Column14, StringLine::Column15>();
     }
 
 private:

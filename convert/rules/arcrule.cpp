@@ -13,8 +13,7 @@ bool ApplyArcRule(std::string_view& line, const ConversionState& state, PcbAscii
         return false;
     }
     out.WriteKindLine(RecordKind::Arc, state.InComponent);
-    out.Literal(ArcLine::Column1);
-    out.Literal(ArcLine::Column2);
+    out.Literals<ArcLine::Column1, ArcLine::Column2>();
     out.Value(CutIntegerLength(fields.Take(6)));  // 3: centre x
     out.Value(CutIntegerLength(fields.Take(7)));  // 4: centre y
     out.Value(CutIntegerLength(fields.Take(8)));  // 5: radius
@@ -24,8 +23,7 @@ bool ApplyArcRule(std::string_view& line, const ConversionState& state, PcbAscii
     out.Value(Angle(ParseReal(fields.Take(12))));  // 7: second angle
     out.Value(width);                              // 8
     out.Value(layer);                              // 9
-    out.Literal(ArcLine::Column10);
-    out.LastLiteral(ArcLine::Column11);
+    out.LastLiterals<ArcLine::Column10, ArcLine::Column11>();
     return true;
 }
 

@@ -13,17 +13,14 @@ bool ApplyLineRule(std::string_view& line, const ConversionState& state, PcbAsci
         return false;
     }
     out.WriteKindLine(RecordKind::Track, state.InComponent);
-    out.Literal(TrackLine::Column1);
-    out.Literal(TrackLine::Column2);
+    out.Literals<TrackLine::Column1, TrackLine::Column2>();
     out.Value(CutIntegerLength(fields.Take(6)));   // 3: start x
     out.Value(CutIntegerLength(fields.Take(7)));   // 4: start y
     out.Value(CutIntegerLength(fields.Take(8)));   // 5: end x
     out.Value(CutIntegerLength(fields.Take(9)));   // 6: end y
     out.Value(CutIntegerLength(fields.Take(10)));  // 7: width
     out.Value(layer);                              // 8
-    out.Literal(TrackLine::Column9);
-    out.Literal(TrackLine::Column10);
-    out.LastLiteral(TrackLine::Column11);
+    out.LastLiterals<TrackLine::Column9, TrackLine::Column10, TrackLine::Column11>();
     return true;
 }
 

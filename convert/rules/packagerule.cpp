@@ -10,15 +10,12 @@ namespace {
 // One of the component's two string records, with an empty string.
 void WriteComponentString(Integer x, Integer y, double rotation, PcbAsciiWriter& out) {
     out.WriteKindLine(RecordKind::String, true);
-    out.Literal(StringLine::Column1);
-    out.Literal(StringLine::Column2);
+    out.Literals<StringLine::Column1, StringLine::Column2>();
     out.Value(x);  // 3
     out.Value(y);  // 4
     out.Literal(StringLine::ComponentHeight);
     out.Value(rotation);  // 6
-    out.Literal(StringLine::Column7);
-    out.Literal(StringLine::Column8);
-    out.Literal(StringLine::ComponentLayer);
+    out.Literals<StringLine::Column7, StringLine::Column8, StringLine::ComponentLayer>();
     out.StringLineTail();  // 10-15
     out.WriteLine();
 }
@@ -30,22 +27,15 @@ void ApplyPackageRule(std::string_view& line, ConversionState& state, PcbAsciiWr
     CountOn(state.ComponentNumber);
     out.WriteLine("COMP");
     out.WriteDesignator(state.ComponentNumber);
-    out.Literal(ComponentLine::Column1);
-    out.Literal(ComponentLine::Column2);
+    out.Literals<ComponentLine::Column1, ComponentLine::Column2>();
     const Integer x = CutIntegerLength(fields.Take(6));
     out.Value(x);  // 3
     const Integer y = CutIntegerLength(fields.Take(7));
     out.Value(y);  // 4
-    out.Literal(ComponentLine::Column5);
-    out.Literal(ComponentLine::Column6);
-    out.Literal(ComponentLine::Column7);
-    out.Literal(ComponentLine::Column8);
-    out.Literal(ComponentLine::Column9);
-    out.Literal(ComponentLine::Column10);
-    out.Literal(ComponentLine::Column11);
-    out.Literal(ComponentLine::Rotation);  // 12
-    out.Literal(ComponentLine::Column13);
-    out.LastLiteral(ComponentLine::Column14);
+    out.LastLiterals<ComponentLine::Column5, ComponentLine::Column6, ComponentLine::Column7,
+                     ComponentLine::Column8, ComponentLine::Column9, ComponentLine::Column10,
+                     ComponentLine::Column11, ComponentLine::Rotation,  // 12
+                     ComponentLine::Column13, ComponentLine::Column14>();
     const double rotation = Rotation(ParseReal(fields.Take(11)));
     WriteComponentString(x, y, rotation, out);
     WriteComponentString(x, y, rotation, out);

@@ -8,8 +8,7 @@ namespace padloom {
 void ApplyPadRule(std::string_view& line, ConversionState& state, PcbAsciiWriter& out) {
     FieldCursor fields(line);
     out.WriteKindLine(RecordKind::Pad, state.InComponent);
-    out.Literal(PadLine::Column1);
-    out.Literal(PadLine::Column2);
+    out.Literals<PadLine::Column1, PadLine::Column2>();
     out.Value(CutIntegerLength(fields.Take(6)));   // 3: x
     out.Value(CutIntegerLength(fields.Take(7)));   // 4: y
     out.Value(CutIntegerLength(fields.Take(9)));   // 5: first size
@@ -18,8 +17,7 @@ void ApplyPadRule(std::string_view& line, ConversionState& state, PcbAsciiWriter
     out.Value(CutIntegerLength(fields.Take(12)));  // 8: third size
     out.Literal(PadLine::Column9);
     out.Value(PadLayer);  // 10
-    out.Literal(PadLine::Column11);
-    out.LastLiteral(PadLine::Column12);
+    out.LastLiterals<PadLine::Column11, PadLine::Column12>();
     out.WritePadName(state.PadNumber);
     CountOn(state.PadNumber);
 }

@@ -10,17 +10,14 @@ namespace {
 void WriteTrack(double x1, double y1, double x2, double y2, double layer, bool inComponent,
                 PcbAsciiWriter& out) {
     out.WriteKindLine(RecordKind::Track, inComponent);
-    out.Literal(TrackLine::Column1);
-    out.Literal(TrackLine::Column2);
+    out.Literals<TrackLine::Column1, TrackLine::Column2>();
     out.Value(x1);                   // 3
     out.Value(y1);                   // 4
     out.Value(x2);                   // 5
     out.Value(y2);                   // 6
     out.Value(RectangleTrackWidth);  // 7
     out.Value(layer);                // 8
-    out.Literal(TrackLine::Column9);
-    out.Literal(TrackLine::Column10);
-    out.LastLiteral(TrackLine::Column11);
+    out.LastLiterals<TrackLine::Column9, TrackLine::Column10, TrackLine::Column11>();
 }
 
 }  // namespace

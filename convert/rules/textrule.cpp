@@ -17,14 +17,12 @@ bool ApplyTextRule(std::string_view& line, const ConversionState& state, PcbAsci
     const double x = CutLength(ParseReal(fields.Take(6)));
     const double y = CutLength(ParseReal(fields.Take(7)));
     const std::string_view text = fields.Take(8);
-    out.Literal(StringLine::Column1);
-    out.Literal(StringLine::Column2);
+    out.Literals<StringLine::Column1, StringLine::Column2>();
     out.Value(x);                                     // 3
     out.Value(y);                                     // 4
     out.Value(CutIntegerLength(fields.Take(9)));      // 5: height
     out.Value(Rotation(ParseReal(fields.Take(17))));  // 6: rotation
-    out.Literal(StringLine::Column7);
-    out.Literal(StringLine::Column8);
+    out.Literals<StringLine::Column7, StringLine::Column8>();
     out.Value(layer);      // 9
     out.StringLineTail();  // 10-15
     out.WriteLine(text);

@@ -82,5 +82,56 @@ TEST(PcbAsciiWriter, EachTokenIsWrittenWithItsBlankAtOnce) {
     EXPECT_EQ("0 -30 90.5 0.000 ", output.Bytes());
 }
 
+// A run of literal columns is one piece: at every fill level of the buffer,
+// across its 128-byte blocks, it gives what its tokens one by one give.
+TEST(PcbAsciiWriter, LiteralRunsWriteWhatTheirTokensWrite) {
+    RuleOutput runs;
+    RuleOutput tokens;
+    for (int round = 0; round < 150; ++round) {
+        runs.Out().Literals<TrackLine::Column1, TrackLine::Column2>();
+        tokens.Out().Literal(TrackLine::Column1);
+        tokens.Out().Literal(TrackLine::Column2);
+        runs.Out().Value(Integer{round});
+        tokens.Out().Value(Integer{round});
+        runs.Out().Literals<StringLine::Column7, StringLine::Column8, StringLine::ComponentLayer>();
+        tokens.Out().Literal(StringLine::Column7);
+        tokens.Out().Literal(StringLine::Column8);
+        tokens.Out().Literal(StringLine::ComponentLayer);
+        runs.Out()
+            .LastLiterals<ComponentLine::Column11, ComponentLine::Rotation,
+                          ComponentLine::Column13>();
+        tokens.Out().Literal(ComponentLine::Column11);
+        tokens.Out().Literal(ComponentLine::Rotation);
+        tokens.Out().LastLiteral(ComponentLine::Column13);
+        runs.Out().LastLiterals<PadLine::Column12>();
+        tokens.Out().LastLiteral(PadLine::Column12);
+    }
+    const std::string expected = tokens.Bytes();
+    EXPECT_EQ(expected.substr(0, 27), "0 0 0 0 1 17 0 0.000 1\r\n0\r\n");  // the first round
+    EXPECT_EQ(expected, runs.Bytes());
+}
+
+// A writer that is not open takes no piece: a run fails as its first token.
+TEST(PcbAsciiWriter, ALiteralRunOnAClosedWriterFailsAsItsFirstToken) {
+    TextWriter closed;
+    PcbAsciiWriter out(closed);
+    const auto codeOf = [](auto write) {
+        try {
+            write();
+        } catch (const EInOutError& failure) {
+            return failure.Code();
+        }
+        return 0;
+    };
+    const int expected = codeOf([&] { out.Literal(TrackLine::Column1); });
+    EXPECT_NE(0, expected);
+    EXPECT_EQ(expected, codeOf([&] { out.Literals<TrackLine::Column1, TrackLine::Column2>(); }));
+    EXPECT_EQ(expected,
+              codeOf([&] { out.LastLiterals<TrackLine::Column1, TrackLine::Column2>(); }));
+    EXPECT_EQ(expected, codeOf([&] { out.WritePadName(100); }));
+    EXPECT_EQ(expected, codeOf([&] { out.WriteKindLine(RecordKind::Pad, false); }));
+    EXPECT_EQ(expected, codeOf([&] { out.WriteLine("text"); }));
+}
+
 }  // namespace
 }  // namespace padloom
