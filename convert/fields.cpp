@@ -62,6 +62,19 @@ std::uint64_t TabMask(const char* begin, const char* at, const char* last) {
     }
     const auto size = static_cast<std::size_t>(last - at);
     std::uint64_t mask = 0;
+    if constexpr (BlockBytes * 4 == TabMaskBytes) {
+        // Four blocks with no loop: from 16 bytes on, the later ones are drawn
+        // back to end at last where the bytes are fewer than a mask; a tab
+        // seen twice is the same bit.
+        if (size >= BlockBytes) {
+            const char* const end = last - BlockBytes;
+            const char* const second = std::min(at + BlockBytes, end);
+            const char* const third = std::min(at + 2 * BlockBytes, end);
+            const char* const fourth = std::min(at + 3 * BlockBytes, end);
+            return BlockTabs(at) | BlockTabs(second) << (second - at) |
+                   BlockTabs(third) << (third - at) | BlockTabs(fourth) << (fourth - at);
+        }
+    }
     if (size >= TabMaskBytes) {
         for (std::size_t i = 0; i < TabMaskBytes; i += BlockBytes) {
             mask |= BlockTabs(at + i) << i;
