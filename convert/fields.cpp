@@ -95,6 +95,32 @@ std::uint64_t TabMask(const char* begin, const char* at, const char* last) {
     return mask | TabMaskPlain(at + i, last) << i;
 }
 
+FieldCursor::Passed FieldCursor::PassTabs(Position at, const char* begin, const char* last,
+                                          int tabs) {
+    // Each tab before the field's own is passed, the masks of later bytes
+    // found as they are needed.
+    const char* field = at.first;
+    for (;;) {
+        if (at.tabs == 0) {
+            if (at.scanned == last) {
+                // No tab left: this field and every later one is empty, and
+                // the line keeps the text after the last tab.
+                at.first = field;
+                return {at, {}};
+            }
+            Scan(at, begin, last, at.scanned);
+            continue;
+        }
+        const char* const tab = at.base + std::countr_zero(at.tabs);
+        at.tabs &= at.tabs - 1;
+        if (--tabs == 0) {
+            at.first = tab + 1;
+            return {at, std::string_view(field, static_cast<std::size_t>(tab - field))};
+        }
+        field = tab + 1;
+    }
+}
+
 void DropThroughSeparator(std::string_view& line, std::string_view separator) {
     if (separator == FieldSeparator) {
         FieldCursor(line).Take(1);

@@ -32,64 +32,79 @@ std::uint64_t TabMaskPlain(const char* at, const char* last);
 class FieldCursor {
 public:
     explicit FieldCursor(std::string_view& line)
-        : line_(line),
-          begin_(line.data()),
-          first_(line.data()),
-          last_(line.data() + line.size()),
-          scanned_(line.data()) {}
+        : line_(line), begin_(line.data()), last_(line.data() + line.size()) {
+        at_.first = begin_;
+        Scan(at_, begin_, last_, begin_);
+    }
     FieldCursor(const FieldCursor&) = delete;
     FieldCursor& operator=(const FieldCursor&) = delete;
 
     // Field `number`, which lies beyond every field taken before.
     std::string_view Take(int number) {
         assert(number > taken_);
-        // The field ends at the tab `tabs` on; each tab before it is passed.
-        int tabs = number - taken_;
+        // The field ends at the tab `tabs` on. Most fields end among the tabs
+        // known: those before it leave a copy of the mask, the last of them
+        // marking where the field starts, with no test between. A field the
+        // mask does not reach goes the long way.
+        const int tabs = number - taken_;
         taken_ = number;
-        const char* field = first_;
-        for (;;) {
-            if (tabs_ == 0) {
-                if (scanned_ == last_) {
-                    // No tab left: this field and every later one is empty, and
-                    // the line keeps the text after the last tab.
-                    first_ = field;
-                    line_ = Rest();
-                    return {};
-                }
-                Scan();
-                continue;
-            }
-            const char* const tab = base_ + std::countr_zero(tabs_);
-            tabs_ &= tabs_ - 1;
-            if (--tabs == 0) {
-                first_ = tab + 1;
-                line_ = Rest();
-                return std::string_view(field, static_cast<std::size_t>(tab - field));
-            }
-            field = tab + 1;
+        std::uint64_t known = at_.tabs;
+        for (int i = 2; i < tabs; ++i) {
+            known &= known - 1;
         }
+        const char* field = at_.first;
+        if (tabs > 1 && known != 0) {
+            field = at_.base + std::countr_zero(known) + 1;
+            known &= known - 1;
+        }
+        if (known == 0) {
+            return TakeBeyondMask(tabs);
+        }
+        const char* const tab = at_.base + std::countr_zero(known);
+        at_.tabs = known & (known - 1);
+        at_.first = tab + 1;
+        line_ = Rest();
+        return std::string_view(field, static_cast<std::size_t>(tab - field));
     }
 
 private:
-    // The tabs of the next bytes, a mask's worth.
-    void Scan() {
-        base_ = scanned_;
-        tabs_ = TabMask(begin_, base_, last_);
-        scanned_ =
-            static_cast<std::size_t>(last_ - base_) > TabMaskBytes ? base_ + TabMaskBytes : last_;
+    // Where the cursor stands in the line. Kept apart from the cursor, whose
+    // address never leaves it, so that it can live in registers.
+    struct Position {
+        const char* first;    // where the next field starts
+        const char* base;     // the byte of bit 0 of tabs
+        const char* scanned;  // the end of the bytes whose tabs are known
+        std::uint64_t tabs;   // the tabs known and not yet passed
+    };
+    struct Passed {
+        Position at;
+        std::string_view field;
+    };
+
+    // The tabs of the mask's worth of bytes from `from` on.
+    static void Scan(Position& at, const char* begin, const char* last, const char* from) {
+        at.base = from;
+        at.tabs = TabMask(begin, from, last);
+        at.scanned =
+            static_cast<std::size_t>(last - from) > TabMaskBytes ? from + TabMaskBytes : last;
+    }
+    // Take for a field that ends beyond the tabs known, or has none left.
+    static Passed PassTabs(Position at, const char* begin, const char* last, int tabs);
+    std::string_view TakeBeyondMask(int tabs) {
+        const Passed passed = PassTabs(at_, begin_, last_, tabs);
+        at_ = passed.at;
+        line_ = Rest();
+        return passed.field;
     }
     std::string_view Rest() const {
-        return std::string_view(first_, static_cast<std::size_t>(last_ - first_));
+        return std::string_view(at_.first, static_cast<std::size_t>(last_ - at_.first));
     }
 
     std::string_view& line_;
     const char* const begin_;
-    const char* first_;  // where the next field starts
     const char* const last_;
-    const char* base_ = nullptr;  // the byte of bit 0 of tabs_
-    const char* scanned_;         // the end of the bytes whose tabs are known
-    std::uint64_t tabs_ = 0;      // the tabs known and not yet passed
-    int taken_ = 0;               // the number of the last field taken
+    Position at_;
+    int taken_ = 0;  // the number of the last field taken
 };
 
 // Removes everything up to and including the first separator from the front of

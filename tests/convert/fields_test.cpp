@@ -137,6 +137,49 @@ TEST(FieldCursor, AgreesWithTakeFieldOnEveryTabPosition) {
     }
 }
 
+// Any two field numbers, near and far apart, on lines whose tabs lie within
+// one mask or across several: the field and the rest are those of a search
+// for one tab after another.
+TEST(FieldCursor, TakesAnyTwoFieldNumbersAsATabSearchFindsThem) {
+    // Field `number` of the text and the rest after its tab, by std::string_view::find.
+    const auto byFind = [](std::string_view rest, int number, std::string_view& field) {
+        field = {};
+        for (int i = 0; i < number; ++i) {
+            const std::size_t tab = rest.find('\t');
+            if (tab == std::string_view::npos) {
+                field = {};
+                return rest;
+            }
+            field = rest.substr(0, tab);
+            rest.remove_prefix(tab + 1);
+        }
+        return rest;
+    };
+    for (const std::size_t width : {0, 1, 2, 5, 9}) {
+        std::string text;
+        for (int i = 1; i <= 24; ++i) {
+            text +=
+                std::string(width + static_cast<std::size_t>(i % 3), static_cast<char>('a' + i));
+            text += '\t';
+        }
+        text += "end";
+        for (int first = 1; first <= 26; ++first) {
+            for (int second = first + 1; second <= 27; ++second) {
+                std::string_view line = text;
+                FieldCursor fields(line);
+                for (const int number : {first, second}) {
+                    std::string_view expectedField;
+                    const std::string_view expectedLine = byFind(text, number, expectedField);
+                    EXPECT_EQ(expectedField, fields.Take(number))
+                        << width << " " << first << " " << second;
+                    EXPECT_EQ(expectedLine.data(), line.data()) << width << " " << number;
+                    EXPECT_EQ(expectedLine, line) << width << " " << number;
+                }
+            }
+        }
+    }
+}
+
 // The block-wide search and the byte loop: one tab at every place of texts
 // past a whole mask, next to bytes that differ from a tab in one bit or carry
 // the high bit, and random texts dense and sparse in tabs, from every start
