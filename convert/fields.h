@@ -23,10 +23,12 @@ std::uint64_t TabMaskPlain(const char* at, const char* last);
 // Takes the fields of one line by their absolute numbers: field 1 is the text
 // before the first tab, field k the text between the (k-1)-th and the k-th
 // tab. Numbers rise from one Take to the next; the fields between are passed.
-// After each Take the line holds what TakeField, applied once per field up to
-// that number, leaves of it: the text after the field's tab. Once no tab is
-// left every field is empty and the line keeps the text after its last tab.
-//   "a\tb\tc\td" : Take(2) -> "b", line "c\td";  Take(4) -> "", line "d"
+// After each Take, Rest() is what TakeField, applied once per field up to
+// that number, leaves of the line: the text after the field's tab. Once no
+// tab is left every field is empty and the rest is the text after the last
+// tab. The line becomes the rest when the cursor is gone; a rule's later
+// tests look at it only then.
+//   "a\tb\tc\td" : Take(2) -> "b", rest "c\td";  Take(4) -> "", rest "d"
 // The line's tabs are found a block at a time, once, as a bit mask; passing a
 // field is then a bit cleared.
 class FieldCursor {
@@ -38,6 +40,7 @@ public:
     }
     FieldCursor(const FieldCursor&) = delete;
     FieldCursor& operator=(const FieldCursor&) = delete;
+    ~FieldCursor() { line_ = Rest(); }
 
     // Field `number`, which lies beyond every field taken before.
     std::string_view Take(int number) {
@@ -63,8 +66,12 @@ public:
         const char* const tab = at_.base + std::countr_zero(known);
         at_.tabs = known & (known - 1);
         at_.first = tab + 1;
-        line_ = Rest();
         return std::string_view(field, static_cast<std::size_t>(tab - field));
+    }
+
+    // The line after the last field taken.
+    std::string_view Rest() const {
+        return std::string_view(at_.first, static_cast<std::size_t>(last_ - at_.first));
     }
 
 private:
@@ -93,13 +100,8 @@ private:
     std::string_view TakeBeyondMask(int tabs) {
         const Passed passed = PassTabs(at_, begin_, last_, tabs);
         at_ = passed.at;
-        line_ = Rest();
         return passed.field;
     }
-    std::string_view Rest() const {
-        return std::string_view(at_.first, static_cast<std::size_t>(last_ - at_.first));
-    }
-
     std::string_view& line_;
     const char* const begin_;
     const char* const last_;

@@ -52,8 +52,8 @@ TEST(TakeField, OnceTheTabsRunOutEveryFieldIsEmptyAndTheLineStays) {
 }
 
 // Fields by absolute number: each Take passes the fields between, and the
-// line holds its rest after the field's tab, or after its last tab once none
-// is left.
+// rest is the text after the field's tab, or after the last tab once none is
+// left; the line becomes the last rest when the cursor is gone.
 TEST(FieldCursor, TakesRisingFieldNumbersAndLeavesTheRest) {
     struct Step {
         int number;
@@ -78,11 +78,16 @@ TEST(FieldCursor, TakesRisingFieldNumbersAndLeavesTheRest) {
     };
     for (const Case& c : cases) {
         std::string_view line = c.line;
-        FieldCursor fields(line);
-        for (const Step& step : c.steps) {
-            EXPECT_EQ(step.field, fields.Take(step.number)) << "'" << c.line << "' " << step.number;
-            EXPECT_EQ(step.rest, line) << "'" << c.line << "' " << step.number;
+        {
+            FieldCursor fields(line);
+            for (const Step& step : c.steps) {
+                EXPECT_EQ(step.field, fields.Take(step.number))
+                    << "'" << c.line << "' " << step.number;
+                EXPECT_EQ(step.rest, fields.Rest()) << "'" << c.line << "' " << step.number;
+                EXPECT_EQ(c.line, line) << "'" << c.line << "' " << step.number;
+            }
         }
+        EXPECT_EQ(c.steps.back().rest, line) << "'" << c.line << "'";
     }
 }
 
@@ -128,8 +133,9 @@ TEST(FieldCursor, AgreesWithTakeFieldOnEveryTabPosition) {
                                    std::to_string(number);
                         };
                         EXPECT_EQ(expectedField, field) << where();
-                        EXPECT_EQ(doubled(line), expectedLine) << where();
-                        EXPECT_EQ(line.data() + line.size(), text.data() + text.size());
+                        const std::string_view rest = fields.Rest();
+                        EXPECT_EQ(doubled(rest), expectedLine) << where();
+                        EXPECT_EQ(rest.data() + rest.size(), text.data() + text.size());
                     }
                 }
             }
@@ -172,8 +178,8 @@ TEST(FieldCursor, TakesAnyTwoFieldNumbersAsATabSearchFindsThem) {
                     const std::string_view expectedLine = byFind(text, number, expectedField);
                     EXPECT_EQ(expectedField, fields.Take(number))
                         << width << " " << first << " " << second;
-                    EXPECT_EQ(expectedLine.data(), line.data()) << width << " " << number;
-                    EXPECT_EQ(expectedLine, line) << width << " " << number;
+                    EXPECT_EQ(expectedLine.data(), fields.Rest().data()) << width << " " << number;
+                    EXPECT_EQ(expectedLine, fields.Rest()) << width << " " << number;
                 }
             }
         }
