@@ -63,16 +63,18 @@ std::uint64_t TabMask(const char* begin, const char* at, const char* last) {
     const auto size = static_cast<std::size_t>(last - at);
     std::uint64_t mask = 0;
     if constexpr (BlockBytes * 4 == TabMaskBytes) {
-        // Four blocks with no loop: from 16 bytes on, the later ones are drawn
-        // back to end at last where the bytes are fewer than a mask; a tab
-        // seen twice is the same bit.
-        if (size >= BlockBytes) {
-            const char* const end = last - BlockBytes;
-            const char* const second = std::min(at + BlockBytes, end);
-            const char* const third = std::min(at + 2 * BlockBytes, end);
-            const char* const fourth = std::min(at + 3 * BlockBytes, end);
-            return BlockTabs(at) | BlockTabs(second) << (second - at) |
-                   BlockTabs(third) << (third - at) | BlockTabs(fourth) << (fourth - at);
+        // Fewer than a mask's worth, but a block or more: the first block and
+        // the one that ends at last, with the blocks between where they leave
+        // a gap, and no loop. A tab seen twice is the same bit.
+        if (size >= BlockBytes && size < TabMaskBytes) {
+            mask = BlockTabs(at) | BlockTabs(last - BlockBytes) << (size - BlockBytes);
+            if (size > 2 * BlockBytes) {
+                mask |= BlockTabs(at + BlockBytes) << BlockBytes;
+                if (size > 3 * BlockBytes) {
+                    mask |= BlockTabs(at + 2 * BlockBytes) << (2 * BlockBytes);
+                }
+            }
+            return mask;
         }
     }
     if (size >= TabMaskBytes) {

@@ -5,7 +5,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #endif
@@ -121,19 +120,23 @@ __m128i LetterBytes(const char* at) {
 
 // The keywords after the first byte of a line of more than sixteen bytes
 // that begin with one of the letters. Most lines hold none of the letters
-// there: the 64 bytes after the first, most lines whole, are looked at first
-// as four blocks, the later ones drawn back to end at the line's end where it
-// is shorter, and only a letter among them calls for the search proper.
+// there: up to 64 bytes after the first, most lines whole, are looked at first
+// with no loop, as the first block and the one that ends the line, and the
+// blocks between where they leave a gap; only a letter among them calls for
+// the search proper.
 template <char... Letters>
 unsigned KeywordsAfterFirstByte(const char* start, const char* last) {
     const char* const first = start + 1;
-    if (last - first <= 64) {
-        const char* const end = last - 16;
-        const __m128i hits =
-            _mm_or_si128(_mm_or_si128(LetterBytes<Letters...>(first),
-                                      LetterBytes<Letters...>(std::min(first + 16, end))),
-                         _mm_or_si128(LetterBytes<Letters...>(std::min(first + 32, end)),
-                                      LetterBytes<Letters...>(end)));
+    const auto size = last - first;
+    if (size <= 64) {
+        __m128i hits =
+            _mm_or_si128(LetterBytes<Letters...>(first), LetterBytes<Letters...>(last - 16));
+        if (size > 32) {
+            hits = _mm_or_si128(hits, LetterBytes<Letters...>(first + 16));
+            if (size > 48) {
+                hits = _mm_or_si128(hits, LetterBytes<Letters...>(first + 32));
+            }
+        }
         if (_mm_movemask_epi8(hits) == 0) {
             return 0;
         }
