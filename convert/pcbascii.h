@@ -106,13 +106,15 @@ public:
     void WriteEndComponent();
     // "FT" / "CT", "FA" / "CA", ... as a line of its own.
     void WriteKindLine(RecordKind kind, bool inComponent) {
-        const char line[2] = {inComponent ? 'C' : 'F', static_cast<char>(kind)};
+        const char place = inComponent ? 'C' : 'F';
         if (char* const room = destination_.PieceRoom(2 + TextWriter::LineEnd.size())) {
-            std::memcpy(room, line, 2);
+            room[0] = place;
+            room[1] = static_cast<char>(kind);
             std::memcpy(room + 2, TextWriter::LineEnd.data(), TextWriter::LineEnd.size());
             destination_.PieceWritten(2 + TextWriter::LineEnd.size());
             return;
         }
+        const char line[2] = {place, static_cast<char>(kind)};
         destination_.WriteLine(std::string_view(line, 2));
     }
     // A whole line: "COMP", a string record's string, an empty line.
