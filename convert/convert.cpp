@@ -21,9 +21,10 @@ namespace {
 
 // Sends one line through the keyword tests in their fixed order. A converted
 // rectangle or text goes on into the later tests with only its rest, so the
-// keywords are looked for again on what is left of the line. Only the first
-// record keyword of a line counts, as the tests stop at it. Counts what the
-// rules convert; false when no test selected the line.
+// keywords are looked for again on what is left of the line, every one of
+// them, as the tests before go unmade there. On the whole line only its first
+// record keyword counts, as the tests stop at it. Counts what the rules
+// convert; false when no test selected the line.
 bool DispatchLine(std::string_view line, ConversionState& state, PcbAsciiWriter& out,
                   ConversionReport& report) {
     unsigned keywords = DispatchKeywordsIn(line);
@@ -35,7 +36,7 @@ bool DispatchLine(std::string_view line, ConversionState& state, PcbAsciiWriter&
         }
         ++report.Rectangles;
         taken = true;
-        keywords = DispatchKeywordsIn(line);
+        keywords = KeywordsIn(line);
     }
     if (keywords & LineKeyword) {
         ++(ApplyLineRule(line, state, out) ? report.LineRecords : report.OffMap);
@@ -52,7 +53,7 @@ bool DispatchLine(std::string_view line, ConversionState& state, PcbAsciiWriter&
         }
         ++report.Texts;
         taken = true;
-        keywords = DispatchKeywordsIn(line);
+        keywords = KeywordsIn(line);
     }
     if (keywords & PadKeyword) {
         ApplyPadRule(line, state, out);
