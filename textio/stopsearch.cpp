@@ -43,7 +43,6 @@ std::uint64_t SixteenStops(const char* at) {
 
 }  // namespace
 
-
 std::uint64_t StopMask(const char* at) {
     return SixteenStops(at) | SixteenStops(at + 16) << 16 | SixteenStops(at + 32) << 32 |
            SixteenStops(at + 48) << 48;
