@@ -118,30 +118,36 @@ __m128i LetterBytes(const char* at) {
     return hits;
 }
 
-// The keywords after the first byte of a line of more than sixteen bytes
-// that begin with one of the letters. Most lines hold none of the letters
-// there: up to 64 bytes after the first, most lines whole, are looked at first
-// with no loop, as the first block and the one that ends the line, and the
-// blocks between where they leave a gap; only a letter among them calls for
-// the search proper.
+// A set of letters, as template arguments.
 template <char... Letters>
-unsigned KeywordsAfterFirstByte(const char* start, const char* last) {
+struct LetterSet {};
+
+// The keywords after the first byte of a line of more than sixteen bytes
+// that begin with one of the first letters. Each keyword looked for holds one
+// of the marks, which the line's own keyword does not: a line with none of
+// them after its first byte holds none of those keywords. Most lines hold
+// none; up to 64 bytes after the first, most lines whole, are looked at with
+// no loop, as the first block and the one that ends the line, and the blocks
+// between where they leave a gap. Only a mark among them calls for the search
+// proper.
+template <char... Marks, char... Firsts>
+unsigned KeywordsAfterFirstByte(LetterSet<Marks...>, LetterSet<Firsts...>, const char* start,
+                                const char* last) {
     const char* const first = start + 1;
     const auto size = last - first;
     if (size <= 64) {
-        __m128i hits =
-            _mm_or_si128(LetterBytes<Letters...>(first), LetterBytes<Letters...>(last - 16));
+        __m128i hits = _mm_or_si128(LetterBytes<Marks...>(first), LetterBytes<Marks...>(last - 16));
         if (size > 32) {
-            hits = _mm_or_si128(hits, LetterBytes<Letters...>(first + 16));
+            hits = _mm_or_si128(hits, LetterBytes<Marks...>(first + 16));
             if (size > 48) {
-                hits = _mm_or_si128(hits, LetterBytes<Letters...>(first + 32));
+                hits = _mm_or_si128(hits, LetterBytes<Marks...>(first + 32));
             }
         }
         if (_mm_movemask_epi8(hits) == 0) {
             return 0;
         }
     }
-    return KeywordsFrom<Letters...>(first, last);
+    return KeywordsFrom<Firsts...>(first, last);
 }
 
 // A keyword as the first bytes of a little-endian word: the bits it fills
@@ -227,7 +233,9 @@ unsigned KeywordsIn(std::string_view line) {
 
 // Listing lines begin with their keyword. Where that is a record keyword,
 // only the record keywords before it in bit order can still change the
-// answer: the rest of the line is searched for their first letters alone.
+// answer: the rest of the line is searched for them alone, by a mark that
+// each of them holds and the line's own keyword does not ("Rechteck" has the
+// 'h', "Linie" the 'i', "Torus" the 's', and all but "Torus" an 'e').
 unsigned DispatchKeywordsIn(std::string_view line) {
     const char* const start = line.data();
     const char* const last = start + line.size();
@@ -235,13 +243,22 @@ unsigned DispatchKeywordsIn(std::string_view line) {
         switch (const unsigned first = RecordKeywordAtStart(start)) {
             case RectangleKeyword:
                 return RectangleKeyword;
-            case LineKeyword:  // "Rechteck" before it
-                return FirstRecordOnly(first | KeywordsAfterFirstByte<'R'>(start, last));
-            case ArcKeyword:  // and "Linie"
-                return FirstRecordOnly(first | KeywordsAfterFirstByte<'R', 'L'>(start, last));
-            case TextKeyword:  // and "Torus"
-            case PadKeyword:   // and "Text"
-                return FirstRecordOnly(first | KeywordsAfterFirstByte<'R', 'L', 'T'>(start, last));
+            case LineKeyword:  // "Rechteck" before it: its 'h'
+                return FirstRecordOnly(
+                    first |
+                    KeywordsAfterFirstByte(LetterSet<'h'>(), LetterSet<'R'>(), start, last));
+            case ArcKeyword:  // and "Linie": their 'e'
+                return FirstRecordOnly(
+                    first |
+                    KeywordsAfterFirstByte(LetterSet<'e'>(), LetterSet<'R', 'L'>(), start, last));
+            case TextKeyword:  // and "Torus": 'h', 'i', 's'
+                return FirstRecordOnly(first | KeywordsAfterFirstByte(LetterSet<'h', 'i', 's'>(),
+                                                                      LetterSet<'R', 'L', 'T'>(),
+                                                                      start, last));
+            case PadKeyword:  // and "Text": 'e', 's'
+                return FirstRecordOnly(first | KeywordsAfterFirstByte(LetterSet<'e', 's'>(),
+                                                                      LetterSet<'R', 'L', 'T'>(),
+                                                                      start, last));
             default:
                 break;
         }
