@@ -81,12 +81,19 @@ unsigned FirstLetterMask(__m128i block) {
     return static_cast<unsigned>(_mm_movemask_epi8(inRange));
 }
 
-// A mask of the bytes of the block that are one of the letters.
+// The bytes of the block at `at` that are one of the letters, as 0xFF.
 template <char... Letters>
-unsigned LetterMask(__m128i block) {
+__m128i LetterBytes(const char* at) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     __m128i hits = _mm_setzero_si128();
     ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(Letters)))), ...);
-    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+    return hits;
+}
+
+// The same as a mask, bit i for at[i].
+template <char... Letters>
+unsigned LetterMask(const char* at) {
+    return static_cast<unsigned>(_mm_movemask_epi8(LetterBytes<Letters...>(at)));
 }
 
 // The keywords at the bytes of [at, last) that are one of the letters, in a
@@ -101,21 +108,11 @@ unsigned KeywordsFrom(const char* at, const char* last) {
         }
     };
     for (; last - at > 16; at += 16) {
-        take(at, LetterMask<Letters...>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))));
+        take(at, LetterMask<Letters...>(at));
     }
     const char* const base = last - 16;
-    take(base, LetterMask<Letters...>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base))) &
-                   (~0u << (at - base)));
+    take(base, LetterMask<Letters...>(base) & (~0u << (at - base)));
     return found;
-}
-
-// The bytes of the block that are one of the letters, as 0xFF.
-template <char... Letters>
-__m128i LetterBytes(const char* at) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    __m128i hits = _mm_setzero_si128();
-    ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(Letters)))), ...);
-    return hits;
 }
 
 // A set of letters, as template arguments.
@@ -179,6 +176,8 @@ constexpr KeywordWord PadWord = WordOf("Punkt");
 
 // The record keyword a line of eight bytes or more begins with, or 0; its
 // first eight bytes are compared as one word, the commonest keywords first.
+// Every target with these vector instructions puts the first byte lowest.
+static_assert(std::endian::native == std::endian::little);
 unsigned RecordKeywordAtStart(const char* start) {
     std::uint64_t word;
     std::memcpy(&word, start, sizeof word);
