@@ -75,8 +75,9 @@ public:
     }
 
 private:
-    // Where the cursor stands in the line. Kept apart from the cursor, whose
-    // address never leaves it, so that it can live in registers.
+    // Where the cursor stands in the line. PassTabs takes it and gives it
+    // back by value: the cursor's address never leaves the rule that made it,
+    // so the compiler may keep it in registers across the rule's calls.
     struct Position {
         const char* first;    // where the next field starts
         const char* base;     // the byte of bit 0 of tabs
@@ -102,6 +103,7 @@ private:
         at_ = passed.at;
         return passed.field;
     }
+
     std::string_view& line_;
     const char* const begin_;
     const char* const last_;
