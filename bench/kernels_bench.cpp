@@ -72,6 +72,8 @@ void KeywordScan(benchmark::State& state) {
 }
 BENCHMARK(KeywordScan<padloom::KeywordsInPlain>)->Name("KeywordScan/plain");
 BENCHMARK(KeywordScan<padloom::KeywordsIn>)->Name("KeywordScan/fast");
+BENCHMARK(KeywordScan<padloom::DispatchKeywordsInPlain>)->Name("DispatchKeywordScan/plain");
+BENCHMARK(KeywordScan<padloom::DispatchKeywordsIn>)->Name("DispatchKeywordScan/fast");
 
 // The stops of the reader's 128-byte blocks, a mask at a time.
 template <std::uint64_t (*Mask)(const char*)>
