@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "textio/arithmetic/bignumber.h"
 #include "textio/arithmetic/extendedparts.h"
@@ -29,6 +30,14 @@ constexpr std::array<Extended, ExactPowerLimit + 1> ExactPowers = [] {
     }
     return powers;
 }();
+
+// The same powers as divisors: 10^-k is not exact, so a fraction's digits are
+// divided by 10^k.
+template <std::size_t... K>
+constexpr std::array<FixedDivisor, sizeof...(K)> DivisionsBy(std::index_sequence<K...>) {
+    return {FixedDivisor(ExactPowers[K])...};
+}
+constexpr auto ExactDivisions = DivisionsBy(std::make_index_sequence<ExactPowerLimit + 1>());
 
 // Every midpoint between neighbouring extended reals, down to the smallest
 // subnormal, has fewer significant decimal digits than this (5^16446 has 11496):
@@ -68,7 +77,7 @@ bool FastValue(std::uint64_t mantissa, std::int64_t power, Extended& value) {
         return false;
     }
     if (power < 0) {
-        value = Extended::FromScaled(false, mantissa, 0) / ExactPowers[-power];
+        value = ExactDivisions[-power].Divide(Extended::FromScaled(false, mantissa, 0));
         return true;
     }
     if (power > ExactPowerLimit) {

@@ -42,6 +42,8 @@ double Rotation(Extended value);
 
 // Two stored values added in extended precision, the sum stored as a double.
 double Sum(double a, double b);
+// The same, always through the extended real: what Sum is checked against.
+double SumPlain(double a, double b);
 
 // The PCB layer of a listing layer: 2 -> 16, 16 -> 1, 20 -> 17, 21 -> 17.
 // False for every other layer, whose line is passed over.
