@@ -289,28 +289,45 @@ bool ReadShortReal(std::string_view text, Extended& value) {
     const char* const end = p + text.size();
     const bool negative = p != end && *p == '-';
     p += negative ? 1 : 0;
-    const char mark = DecimalMark();
+    const char* const first = p;
     std::uint64_t mantissa = 0;
-    int digits = 0;
-    const char* markAt = nullptr;
+    // The digits before the mark, then those after it, to the end.
+    std::size_t fraction = 0;
     for (; p != end; ++p) {
         const auto digit = static_cast<std::uint64_t>(static_cast<unsigned char>(*p)) - '0';
-        if (digit <= 9) {
-            mantissa = mantissa * 10 + digit;
-            ++digits;
-        } else if (*p == mark && markAt == nullptr) {
-            markAt = p;
-        } else {
+        if (digit > 9) {
+            break;
+        }
+        mantissa = mantissa * 10 + digit;
+    }
+    std::size_t digits = static_cast<std::size_t>(p - first);
+    if (p != end) {
+        if (*p != DecimalMark()) {
             return false;
         }
+        const char* const fractionFirst = ++p;
+        for (; p != end; ++p) {
+            const auto digit = static_cast<std::uint64_t>(static_cast<unsigned char>(*p)) - '0';
+            if (digit > 9) {
+                return false;
+            }
+            mantissa = mantissa * 10 + digit;
+        }
+        fraction = static_cast<std::size_t>(end - fractionFirst);
+        digits += fraction;
     }
     if (digits == 0 || digits > 19) {
         return false;
     }
     value = 0;
     if (mantissa != 0) {
-        const auto fraction = markAt == nullptr ? 0 : static_cast<std::int64_t>(end - markAt - 1);
-        FastValue(mantissa, -fraction, value);
+        // Exact as it stands; a fraction's digits are then divided by 10^k, 10^k
+        // being exact, with the one rounding.
+        const int shift = std::countl_zero(mantissa);
+        value = Extended::FromBits(static_cast<std::uint16_t>(16383 + 63 - shift), mantissa << shift);
+        if (fraction != 0) {
+            value = ExactDivisions[fraction].Divide(value);
+        }
     }
     if (negative) {
         value = -value;
