@@ -324,7 +324,8 @@ bool ReadShortReal(std::string_view text, Extended& value) {
         // Exact as it stands; a fraction's digits are then divided by 10^k, 10^k
         // being exact, with the one rounding.
         const int shift = std::countl_zero(mantissa);
-        value = Extended::FromBits(static_cast<std::uint16_t>(16383 + 63 - shift), mantissa << shift);
+        value =
+            Extended::FromBits(static_cast<std::uint16_t>(16383 + 63 - shift), mantissa << shift);
         if (fraction != 0) {
             value = ExactDivisions[fraction].Divide(value);
         }
