@@ -297,7 +297,8 @@ Extended FixedDivisor::Divide(Extended dividend) const {
         significand = LeadingBit;
         ++quotientBiased;
     }
-    return Extended::FromBits(
+    // The leading bit is set and the exponent within the normal range.
+    return Extended::Canonical(
         static_cast<std::uint16_t>(SignBit(dividend.Negative() != divisor_.Negative()) |
                                    quotientBiased),
         significand);

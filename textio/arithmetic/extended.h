@@ -71,7 +71,16 @@ public:
     friend std::partial_ordering operator<=>(Extended a, Extended b);
 
 private:
+    friend class FixedDivisor;
+
     [[noreturn]] static void RefuseEncoding();
+    // FromBits for fields that are canonical by construction, without the check.
+    static constexpr Extended Canonical(std::uint16_t signAndExponent, std::uint64_t significand) {
+        Extended value;
+        value.significand_ = significand;
+        value.signAndExponent_ = signAndExponent;
+        return value;
+    }
 
     std::uint64_t significand_ = 0;
     std::uint16_t signAndExponent_ = 0;
