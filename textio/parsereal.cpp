@@ -284,7 +284,10 @@ Extended RealValue(const RealText& scanned, std::string_view original) {
 
 // Its digits fit into 64 bits and its power of ten is exact, so one pass and
 // one operation give the value.
-bool ReadShortReal(std::string_view text, Extended& value) {
+namespace {
+
+// ReadShortReal's reading, inline in ParseReal.
+inline bool ReadShortRealHere(std::string_view text, Extended& value) {
     const char* p = text.data();
     const char* const end = p + text.size();
     const bool negative = p != end && *p == '-';
@@ -336,13 +339,19 @@ bool ReadShortReal(std::string_view text, Extended& value) {
     return true;
 }
 
+}  // namespace
+
+bool ReadShortReal(std::string_view text, Extended& value) {
+    return ReadShortRealHere(text, value);
+}
+
 Extended ParseRealInFull(std::string_view text) {
     return RealValue(ScanReal(text), text);
 }
 
 Extended ParseReal(std::string_view text) {
     Extended value;
-    if (ReadShortReal(text, value)) {
+    if (ReadShortRealHere(text, value)) {
         return value;
     }
     return ParseRealInFull(text);
