@@ -1,5 +1,6 @@
 #include "textio/linereader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -29,7 +30,10 @@ void LineReader::Open(const std::string& path) {
     open_ = true;
     position_ = 0;
     count_ = 0;
+    keptFailure_ = 0;
     stops_ = 0;
+    stopsBase_ = 0;
+    scanned_ = 0;
     bytesRead_ = 0;
 }
 
@@ -37,22 +41,50 @@ void LineReader::NotOpen() {
     throw EInOutError(InOutCode::NotOpenForReading);
 }
 
+void LineReader::ScanStops() {
+    // From the next byte not yet passed: the LF of a CR LF may be the first
+    // byte of this scan and passed already.
+    stopsBase_ = std::max(scanned_, position_);
+    scanned_ = stopsBase_;
+    stops_ = StopMask(buffer_ + scanned_);
+    scanned_ += StopMaskBytes;
+    if (scanned_ > count_) {
+        stops_ &= (std::uint64_t{1} << (count_ - stopsBase_)) - 1;  // the bytes read only
+    }
+}
+
 bool LineReader::Refill() {
     position_ = 0;
     count_ = 0;
     stops_ = 0;
-    if (const int code = ReadBlock(file_, buffer_, BufferSize, count_); code != 0) {
+    stopsBase_ = 0;
+    scanned_ = 0;
+    // The block that failed while reading ahead is read now, where one read
+    // at a time would have read it, and its failure raised here.
+    if (const int code = keptFailure_; code != 0) {
+        keptFailure_ = 0;
+        throw EInOutError(code);
+    }
+    if (const int code = ReadBlock(file_, buffer_, BlockSize, count_); code != 0) {
         throw EInOutError(code);
     }
     bytesRead_ += count_;
-    static_assert(StopMaskBytes * 2 == BufferSize);
-    if (count_ != 0) {
-        stops_ = Wide{StopMask(buffer_ + StopMaskBytes)} << 64 | StopMask(buffer_);
-        if (count_ < BufferSize) {
-            stops_ &= (Wide{1} << count_) - 1;  // the bytes read only
-        }
-    }
+    ReadAhead();
     return count_ != 0;
+}
+
+void LineReader::ReadAhead() {
+    constexpr std::size_t Room = ReadAheadBlocks * BlockSize;
+    std::size_t got = count_;
+    while (got == BlockSize && count_ + BlockSize <= Room &&
+           std::memchr(buffer_ + count_ - BlockSize, CtrlZ, BlockSize) == nullptr) {
+        if (const int code = ReadBlock(file_, buffer_ + count_, BlockSize, got); code != 0) {
+            keptFailure_ = code;
+            return;
+        }
+        count_ += got;
+        bytesRead_ += got;
+    }
 }
 
 bool LineReader::AtEndOfBlock() {
@@ -130,6 +162,7 @@ void LineReader::Close() {
     open_ = false;
     position_ = 0;
     count_ = 0;
+    keptFailure_ = 0;
     stops_ = 0;
     if (ownsFile_) {
         ownsFile_ = false;

@@ -6,18 +6,26 @@
 #include <string>
 #include <string_view>
 
-#include "textio/arithmetic/extendedparts.h"
 #include "textio/fileaccess.h"
+#include "textio/stopsearch.h"
 
 namespace padloom {
 
-// Reads an existing text file line by line, through a 128-byte buffer.
+// Reads an existing text file line by line, in reads of 128-byte blocks.
 // Line ends are LF or CR LF; a CR not followed by LF is dropped wherever it
 // stands; Ctrl-Z (26) ends the text; every other byte passes unchanged.
 // Every operation raises EInOutError when one of its steps failed.
+//
+// Once a block is needed, the blocks after it are read too, up to
+// ReadAheadBlocks of them, so that few lines straddle two reads. The reading
+// ahead stops early at a short block (a pipe gives what it holds), at a block
+// with a Ctrl-Z (nothing after one is ever read) and at a failure, which is
+// kept and raised only where the bytes it left out are needed: every
+// operation gives and raises exactly what reading one block at a time would.
 class LineReader {
 public:
-    static constexpr std::size_t BufferSize = 128;
+    static constexpr std::size_t BlockSize = 128;
+    static constexpr std::size_t ReadAheadBlocks = 32;
 
     LineReader() = default;
     LineReader(const LineReader&) = delete;
@@ -70,9 +78,13 @@ public:
     std::uint64_t BytesRead() const { return bytesRead_; }
 
 private:
-    // Fills the buffer with the next block and finds its stops; false when
-    // nothing more could be read.
+    // Fills the buffer with the next blocks; false when nothing more could be
+    // read. Raises the failure of the first block at once, keeps that of a
+    // later one for the next Refill.
     bool Refill();
+    // Reads blocks after the first one while they come full, hold no Ctrl-Z
+    // and fit.
+    void ReadAhead();
     void RequireOpen() const {
         if (!open_) {
             NotOpen();
@@ -85,16 +97,19 @@ private:
     // lone CR, one at Ctrl-Z or at the end.
     std::string_view NextLineInPieces(std::string& spill);
     // The place of the first stop not yet passed, or count_ when none is left.
-    std::size_t NextStop() const {
-        if (const auto low = static_cast<std::uint64_t>(stops_); low != 0) {
-            return static_cast<std::size_t>(std::countr_zero(low));
+    std::size_t NextStop() {
+        while (stops_ == 0) {
+            if (scanned_ >= count_) {
+                return count_;
+            }
+            ScanStops();
         }
-        if (const auto high = static_cast<std::uint64_t>(stops_ >> 64); high != 0) {
-            return 64 + static_cast<std::size_t>(std::countr_zero(high));
-        }
-        return count_;
+        return stopsBase_ + static_cast<std::size_t>(std::countr_zero(stops_));
     }
-    // Passes the stop NextStop gave.
+    // Finds the stops of the next StopMaskBytes bytes read, from position_ on.
+    void ScanStops();
+    // Passes the stop NextStop gave (none when it lies beyond the bytes
+    // scanned: the next scan starts after it).
     void PassStop() { stops_ &= stops_ - 1; }
 
     FileHandle file_ = 0;
@@ -103,12 +118,15 @@ private:
     std::size_t position_ = 0;
     std::size_t count_ = 0;
     std::uint64_t bytesRead_ = 0;
-    // Every LF, CR and Ctrl-Z of the block from position_ on, a bit each, found
-    // once per block.
-    static_assert(BufferSize == 128, "one bit of stops_ for each byte of the buffer");
-    Wide stops_ = 0;
-    // Zeroed at first, so that the stop search may look at all of it.
-    char buffer_[BufferSize] = {};
+    int keptFailure_ = 0;  // the code of a block read ahead that failed
+    // Every LF, CR and Ctrl-Z from position_ on among the bytes from
+    // stopsBase_ to scanned_, a bit each, found once per StopMaskBytes.
+    std::uint64_t stops_ = 0;
+    std::size_t stopsBase_ = 0;
+    std::size_t scanned_ = 0;
+    // Zeroed at first, and StopMaskBytes longer than the blocks it holds, so
+    // that the stop search may look past the bytes read.
+    char buffer_[ReadAheadBlocks * BlockSize + StopMaskBytes] = {};
 };
 
 }  // namespace padloom

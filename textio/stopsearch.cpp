@@ -9,6 +9,8 @@
 
 namespace padloom {
 
+static_assert((LF | 0x10) == CtrlZ, "the vector forms find LF and Ctrl-Z in one compare");
+
 namespace {
 
 bool IsStop(char c) {
@@ -27,17 +29,23 @@ std::uint64_t StopMaskPlain(const char* at) {
 
 #if defined(__SSE2__)
 
-// Sixteen bytes compared with all three stops at once, four times.
+namespace {
+
+// LF (0x0A) and Ctrl-Z (0x1A) are the only bytes that read as 0x1A with bit
+// 0x10 set, so two compares find all three stops in sixteen bytes.
+std::uint64_t SixteenStops(const char* at) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i lfOrCtrlZ =
+        _mm_cmpeq_epi8(_mm_or_si128(block, _mm_set1_epi8(0x10)), _mm_set1_epi8(CtrlZ));
+    const __m128i cr = _mm_cmpeq_epi8(block, _mm_set1_epi8(CR));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(lfOrCtrlZ, cr)));
+}
+
+}  // namespace
+
 std::uint64_t StopMask(const char* at) {
-    std::uint64_t mask = 0;
-    for (std::size_t i = 0; i < StopMaskBytes; i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
-        const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(LF)),
-                                                        _mm_cmpeq_epi8(block, _mm_set1_epi8(CR))),
-                                           _mm_cmpeq_epi8(block, _mm_set1_epi8(CtrlZ)));
-        mask |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(stops))} << i;
-    }
-    return mask;
+    return SixteenStops(at) | SixteenStops(at + 16) << 16 | SixteenStops(at + 32) << 32 |
+           SixteenStops(at + 48) << 48;
 }
 
 #else
@@ -65,8 +73,9 @@ std::uint64_t StopMask(const char* at) {
     for (std::size_t i = 0; i < StopMaskBytes; i += 8) {
         std::uint64_t word;
         std::memcpy(&word, at + i, 8);
-        const std::uint64_t stops = EqualBytes(word, Ones * LF) | EqualBytes(word, Ones * CR) |
-                                    EqualBytes(word, Ones * CtrlZ);
+        // LF and Ctrl-Z are the only bytes that read as Ctrl-Z with bit 0x10 set.
+        const std::uint64_t stops =
+            EqualBytes(word | Ones * 0x10, Ones * CtrlZ) | EqualBytes(word, Ones * CR);
         mask |= (((stops >> 7) * 0x0102040810204080u) >> 56) << i;
     }
     return mask;

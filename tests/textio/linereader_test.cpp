@@ -18,7 +18,7 @@ struct LineCase {
     friend void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
 };
 
-const std::string Block(LineReader::BufferSize - 1, 'a');  // one byte short of a block
+const std::string Block(LineReader::BlockSize - 1, 'a');  // one byte short of a block
 
 // Every byte but the three that end runs, NUL and those above 127 included.
 std::string EveryPlainByte(std::size_t length) {
@@ -42,6 +42,21 @@ LineCase LinesOfEveryLength() {
     }
     return c;
 }
+
+// Lines of every length up to 150 in turn, CR LF and LF ends alike, over more
+// than two read-aheads: every line end falls at every offset of the stop
+// search and across the end of what was read ahead.
+LineCase LinesAcrossReadAheads() {
+    LineCase c{"LinesAcrossReadAheads", "", {}};
+    const std::size_t readAhead = LineReader::ReadAheadBlocks * LineReader::BlockSize;
+    for (std::size_t i = 0; c.content.size() < 2 * readAhead + 500; ++i) {
+        c.lines.push_back(EveryPlainByte(i % 151 + 3).substr(3));
+        c.content += c.lines.back() + (i % 3 ? "\r\n" : "\n");
+    }
+    return c;
+}
+
+const std::string ReadAhead(LineReader::ReadAheadBlocks* LineReader::BlockSize - 1, 'r');
 
 const LineCase LineCases[] = {
     {"Empty", "", {}},
@@ -69,6 +84,11 @@ const LineCase LineCases[] = {
     {"LongLine", EveryPlainByte(1000) + "\r\nB", {EveryPlainByte(1000), "B"}},
     {"VeryLongLastLine", EveryPlainByte(100000), {EveryPlainByte(100000)}},
     LinesOfEveryLength(),
+    LinesAcrossReadAheads(),
+    {"CrLfAcrossReadAheads", ReadAhead + "\r\nB", {ReadAhead, "B"}},
+    {"LoneCrEndsReadAhead", ReadAhead + "\rB\r\n", {ReadAhead + "B"}},
+    {"LineLongerThanReadAhead", ReadAhead + ReadAhead + "\nB", {ReadAhead + ReadAhead, "B"}},
+    {"CtrlZAfterReadAhead", ReadAhead + "\n\032B\n", {ReadAhead}},
 };
 
 class LineReading : public FileTest, public ::testing::WithParamInterface<LineCase> {};

@@ -45,6 +45,20 @@ TEST(StopMask, FindsEachStopAtEveryPlace) {
     }
 }
 
+// Every byte value at every place: the block forms find the three stops by
+// bit tricks that other byte values must not pass.
+TEST(StopMask, TellsEveryByteValueAtEveryPlace) {
+    for (int value = 0; value < 256; ++value) {
+        std::string text(StopMaskBytes + 16, static_cast<char>(value));
+        ExpectBothFormsAgree(text);
+        for (std::size_t at = 0; at < StopMaskBytes; ++at) {
+            std::string one(StopMaskBytes, 'x');
+            one[at] = static_cast<char>(value);
+            ASSERT_EQ(StopsOf(one.data()), StopMask(one.data())) << value << " at " << at;
+        }
+    }
+}
+
 // Random texts, dense and sparse in stops, with bytes next to them in value.
 TEST(StopMask, AgreesWithThePlainFormOnRandomTexts) {
     const char bytes[] = {'a', '\t', '\0', '\x0b', '\x0c', '\x0e', '\x19', '\x1b', '\x8d', '\xff'};
