@@ -282,11 +282,10 @@ Extended RealValue(const RealText& scanned, std::string_view original) {
 
 }  // namespace
 
-// Its digits fit into 64 bits and its power of ten is exact, so one pass and
-// one operation give the value.
 namespace {
 
-// ReadShortReal's reading, inline in ParseReal.
+// ReadShortReal's reading, inline in ParseReal. Its digits fit into 64 bits and
+// its power of ten is exact, so one pass and one operation give the value.
 inline bool ReadShortRealHere(std::string_view text, Extended& value) {
     const char* p = text.data();
     const char* const end = p + text.size();
