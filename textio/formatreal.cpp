@@ -97,6 +97,18 @@ char* FormatRealInto(char* out, Extended value) {
 }
 
 char* FormatRealInto(char* out, double value) {
+    // Layers, widths and sizes: one or two digits, either zero written "0".
+    if (value >= 0 && value < 100) {
+        const auto whole = static_cast<unsigned>(value);
+        if (static_cast<double>(whole) == value) {
+            if (whole < 10) {
+                *out = static_cast<char>('0' + whole);
+                return out + 1;
+            }
+            std::memcpy(out, &DigitPairs[2 * whole], 2);
+            return out + 2;
+        }
+    }
     // Nearly every value written is a whole double below 10^15: its text is its
     // digits, written straight from the integer without the 18-digit rounding.
     const double magnitude = std::fabs(value);

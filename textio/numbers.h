@@ -58,24 +58,25 @@ inline bool ReadShortDecimal(std::string_view text, Integer& value) {
         return true;
     }
     // The bytes of the digits, read without going past them: two overlapping
-    // four-byte loads.
-    std::uint32_t low;
-    std::uint32_t high;
-    std::memcpy(&low, digits, 4);
-    std::memcpy(&high, digits + count - 4, 4);
-    const std::uint64_t word = low | std::uint64_t{high} << (8 * (count - 4));
+    // four-byte loads, put together with the last digit in the top byte and
+    // zero bytes in front of the first.
+    const auto unused = static_cast<unsigned>(64 - 8 * count);
+    std::uint32_t first;
+    std::uint32_t last;
+    std::memcpy(&first, digits, 4);
+    std::memcpy(&last, digits + count - 4, 4);
+    const std::uint64_t word =
+        std::uint64_t{last} << 32 | static_cast<std::uint32_t>(std::uint64_t{first} << unused);
     // The digit values, each byte from 0 to 9 only if the text was a digit: a
     // byte below '0' borrows and sets its high bit, one above '9' sets it
-    // once 0x76 is added. A carry or borrow only leaves a byte that failed.
-    const auto unused = static_cast<unsigned>(64 - 8 * count);
-    const std::uint64_t used = ~std::uint64_t{0} >> unused;
-    std::uint64_t v = word - (0x3030303030303030u & used);
-    if (((v + 0x7676767676767676u) | v) & 0x8080808080808080u & used) {
+    // once 0x76 is added. A carry or borrow only leaves a byte that failed;
+    // the zero bytes in front stay zero and pass.
+    std::uint64_t v = word - (0x3030303030303030u << unused);
+    if (((v + 0x7676767676767676u) | v) & 0x8080808080808080u) {
         return false;
     }
-    // Leading zeros make eight digits of the same value; then neighbouring
-    // digits to pairs, pairs to fours, fours to the eight.
-    v <<= unused;
+    // Eight digits with the leading zeros; neighbouring digits to pairs,
+    // pairs to fours, fours to the eight.
     v = v * 10 + (v >> 8);
     constexpr std::uint64_t Pairs = 0x000000FF000000FFu;
     v = ((v & Pairs) * (100 + (std::uint64_t{1000000} << 32)) +

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "textio/arithmetic/bignumber.h"
 #include "textio/arithmetic/extendedparts.h"
@@ -29,6 +30,14 @@ constexpr std::array<Extended, ExactPowerLimit + 1> ExactPowers = [] {
     }
     return powers;
 }();
+
+// The same powers as divisors: 10^-k is not exact, so a fraction's digits are
+// divided by 10^k.
+template <std::size_t... K>
+constexpr std::array<FixedDivisor, sizeof...(K)> DivisionsBy(std::index_sequence<K...>) {
+    return {FixedDivisor(ExactPowers[K])...};
+}
+constexpr auto ExactDivisions = DivisionsBy(std::make_index_sequence<ExactPowerLimit + 1>());
 
 // Every midpoint between neighbouring extended reals, down to the smallest
 // subnormal, has fewer significant decimal digits than this (5^16446 has 11496):
@@ -68,7 +77,7 @@ bool FastValue(std::uint64_t mantissa, std::int64_t power, Extended& value) {
         return false;
     }
     if (power < 0) {
-        value = Extended::FromScaled(false, mantissa, 0) / ExactPowers[-power];
+        value = ExactDivisions[-power].Divide(Extended::FromScaled(false, mantissa, 0));
         return true;
     }
     if (power > ExactPowerLimit) {
@@ -273,40 +282,66 @@ Extended RealValue(const RealText& scanned, std::string_view original) {
 
 }  // namespace
 
-// Its digits fit into 64 bits and its power of ten is exact, so one pass and
-// one operation give the value.
-bool ReadShortReal(std::string_view text, Extended& value) {
+namespace {
+
+// ReadShortReal's reading, inline in ParseReal. Its digits fit into 64 bits and
+// its power of ten is exact, so one pass and one operation give the value.
+inline bool ReadShortRealHere(std::string_view text, Extended& value) {
     const char* p = text.data();
     const char* const end = p + text.size();
     const bool negative = p != end && *p == '-';
     p += negative ? 1 : 0;
-    const char mark = DecimalMark();
+    const char* const first = p;
     std::uint64_t mantissa = 0;
-    int digits = 0;
-    const char* markAt = nullptr;
+    // The digits before the mark, then those after it, to the end.
+    std::size_t fraction = 0;
     for (; p != end; ++p) {
         const auto digit = static_cast<std::uint64_t>(static_cast<unsigned char>(*p)) - '0';
-        if (digit <= 9) {
-            mantissa = mantissa * 10 + digit;
-            ++digits;
-        } else if (*p == mark && markAt == nullptr) {
-            markAt = p;
-        } else {
+        if (digit > 9) {
+            break;
+        }
+        mantissa = mantissa * 10 + digit;
+    }
+    std::size_t digits = static_cast<std::size_t>(p - first);
+    if (p != end) {
+        if (*p != DecimalMark()) {
             return false;
         }
+        const char* const fractionFirst = ++p;
+        for (; p != end; ++p) {
+            const auto digit = static_cast<std::uint64_t>(static_cast<unsigned char>(*p)) - '0';
+            if (digit > 9) {
+                return false;
+            }
+            mantissa = mantissa * 10 + digit;
+        }
+        fraction = static_cast<std::size_t>(end - fractionFirst);
+        digits += fraction;
     }
     if (digits == 0 || digits > 19) {
         return false;
     }
     value = 0;
     if (mantissa != 0) {
-        const auto fraction = markAt == nullptr ? 0 : static_cast<std::int64_t>(end - markAt - 1);
-        FastValue(mantissa, -fraction, value);
+        // Exact as it stands; a fraction's digits are then divided by 10^k, 10^k
+        // being exact, with the one rounding.
+        const int shift = std::countl_zero(mantissa);
+        value =
+            Extended::FromBits(static_cast<std::uint16_t>(16383 + 63 - shift), mantissa << shift);
+        if (fraction != 0) {
+            value = ExactDivisions[fraction].Divide(value);
+        }
     }
     if (negative) {
         value = -value;
     }
     return true;
+}
+
+}  // namespace
+
+bool ReadShortReal(std::string_view text, Extended& value) {
+    return ReadShortRealHere(text, value);
 }
 
 Extended ParseRealInFull(std::string_view text) {
@@ -315,7 +350,7 @@ Extended ParseRealInFull(std::string_view text) {
 
 Extended ParseReal(std::string_view text) {
     Extended value;
-    if (ReadShortReal(text, value)) {
+    if (ReadShortRealHere(text, value)) {
         return value;
     }
     return ParseRealInFull(text);

@@ -23,10 +23,11 @@ double CutLength(Extended dividend);
 // The cut length of a field read with ParseInteger, when it is only written:
 // 10n / 254 cut towards zero is the same whole as CutLength gives, since the
 // exact quotient is either whole or at least 1/127 away from the next whole.
+// It is computed as 5n / 127, the same quotient with a cheaper division.
 // A negative zero comes out as 0, which is how FormatReal writes it anyway.
 //   254 -> 10   126 -> 4   -30 -> -1   -10 -> 0
 inline Integer CutIntegerLength(std::string_view field) {
-    return static_cast<Integer>(std::int64_t{ParseInteger(field)} * 10 / 254);
+    return static_cast<Integer>(std::int64_t{ParseInteger(field)} * 5 / 127);
 }
 
 // The extended quotient rounded to the nearest whole, halves to even, with no
@@ -42,6 +43,8 @@ double Rotation(Extended value);
 
 // Two stored values added in extended precision, the sum stored as a double.
 double Sum(double a, double b);
+// The same, always through the extended real: what Sum is checked against.
+double SumPlain(double a, double b);
 
 // The PCB layer of a listing layer: 2 -> 16, 16 -> 1, 20 -> 17, 21 -> 17.
 // False for every other layer, whose line is passed over.

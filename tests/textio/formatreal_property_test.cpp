@@ -248,5 +248,41 @@ TEST(FormatRealPropertyTest, WholeNumbersAroundTheLimitOfPlainDigits) {
     EXPECT_EQ(0, comparison.Failures()) << comparison.Report();
 }
 
+// The double overload takes shortcuts for small and for whole values; its
+// text must be the extended real's: around each shortcut's edges (one and two
+// digits, 2^53, 10^15), both zeros, both signs, halves, and random doubles.
+TEST(FormatRealPropertyTest, TheDoubleOverloadWritesTheExtendedText) {
+    int failures = 0;
+    std::ostringstream report;
+    const auto check = [&](double value) {
+        char text[RealTextCapacity];
+        const std::string actual(text, FormatRealInto(text, value));
+        const std::string expected = FormatReal(Extended(value));
+        if (actual != expected && failures++ < 10) {
+            report << Bits(Extended(value)) << ": " << actual << " expected " << expected << '\n';
+        }
+    };
+    std::vector<double> values = {
+        0.0, -0.0, 0x1p53, 0x1p53 + 2, 1e15, 1e15 - 1, 1e15 + 2, 0x1p-1074, 1.7976931348623157e308};
+    for (int n = -1000; n <= 1000; ++n) {
+        values.push_back(n);
+        values.push_back(n + 0.5);
+        values.push_back(n * 0.01);
+        values.push_back(std::nextafter(static_cast<double>(n), 200.0));
+        values.push_back(std::nextafter(static_cast<double>(n), -200.0));
+    }
+    for (const double value : values) {
+        check(value);
+        check(-value);
+    }
+    std::mt19937_64 random(16);
+    for (int i = 0, count = PropertyCount(100000); i < count; ++i) {
+        const double magnitude = std::pow(10.0, std::uniform_real_distribution<>(-3, 17)(random));
+        check(magnitude);
+        check(-std::trunc(magnitude));
+    }
+    EXPECT_EQ(0, failures) << report.str();
+}
+
 }  // namespace
 }  // namespace padloom

@@ -148,6 +148,27 @@ TEST(ReadShortDecimal, AgreesWithThePlainFormAndWithParseInteger) {
             expectAgreement(changed);
         }
     }
+    // Each byte of texts of three to ten digits, with and without the sign,
+    // replaced by every byte of the alphabet in turn: the word's two loads
+    // overlap differently for each length.
+    for (std::size_t length = 3; length <= 10; ++length) {
+        for (const std::string sign : {"", "-"}) {
+            const std::string digits = sign + std::string("9081726354").substr(0, length);
+            expectAgreement(digits);
+            for (std::size_t at = 0; at < digits.size(); ++at) {
+                for (const char c : alphabet) {
+                    std::string changed = digits;
+                    changed[at] = c;
+                    expectAgreement(changed);
+                }
+            }
+            // Leading zeros of every count, and the largest value of the length.
+            for (std::size_t zeros = 1; zeros <= length; ++zeros) {
+                expectAgreement(sign + std::string(zeros, '0') + std::string(length - zeros, '7'));
+            }
+            expectAgreement(sign + std::string(length, '9'));
+        }
+    }
     // Every digit count at its edges, both signs.
     for (std::uint32_t bound = 1; bound <= 1000000000u; bound *= 10) {
         for (const std::uint32_t magnitude : {bound - 1, bound, bound + 1}) {

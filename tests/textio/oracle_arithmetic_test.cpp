@@ -72,6 +72,13 @@ TEST_F(OracleArithmeticTest, Quotients) {
         // The converter's quotient, and halving, which makes ties among the subnormals.
         CompareBinary("/", a, LengthDivisor, divide, divide);
         CompareBinary("/", a, Extended(i % 2 ? 2 : -4), divide, divide);
+        // The same divisions by a divisor taken ahead.
+        const auto divideFixed = [](Extended x, Extended y) { return FixedDivisor(y).Divide(x); };
+        const Extended b = operands.Any();
+        if (b.BiasedExponent() != 0 && b.IsFinite()) {
+            CompareBinary("/ fixed", a, b, divideFixed, divide);
+        }
+        CompareBinary("/ fixed", a, LengthDivisor, divideFixed, divide);
     }
     for (const Extended special : {Extended(0.0), Extended(-0.0), LargestExtended * Extended(2)}) {
         CompareBinary("/", Extended(1), special, divide, divide);

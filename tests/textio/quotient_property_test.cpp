@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "tests/textio/extendedtesting.h"
 #include "tests/textio/propertyscale.h"
 #include "textio/arithmetic/extended.h"
 #include "textio/decimalmark.h"
@@ -194,6 +197,92 @@ TEST(QuotientPropertyTest, DecimalDividendsOfFifteenDigitsCutExactly) {
         CheckDecimal(d, static_cast<unsigned>(random()), text, mismatches);
     }
     EXPECT_EQ(0, mismatches.Count()) << mismatches.Report();
+}
+
+// A random extended real of any kind: zeros, subnormals, normals near the ends
+// of the range and around one, infinities and NaNs, either sign.
+Extended AnyExtended(std::mt19937_64& random) {
+    std::uint64_t significand = random();
+    switch (random() % 4) {
+        case 0:
+            significand >>= random() % 64;  // few significant bits
+            break;
+        case 1:
+            significand |= ~std::uint64_t{0} << (random() % 64);  // a run of ones on top
+            break;
+        default:
+            break;
+    }
+    int biased;
+    switch (random() % 6) {
+        case 0:
+            biased = static_cast<int>(random() % 140);  // subnormals, the lowest normals
+            break;
+        case 1:
+            biased = 0x7FFF - static_cast<int>(random() % 140);  // the top, infinities, NaNs
+            break;
+        case 2:
+            biased = 16383 - 40 + static_cast<int>(random() % 80);  // around one
+            break;
+        default:
+            biased = static_cast<int>(random() % 0x8000);
+            break;
+    }
+    if (biased == 0) {
+        significand &= ~(std::uint64_t{1} << 63);
+    } else {
+        significand |= std::uint64_t{1} << 63;
+    }
+    const auto sign = static_cast<std::uint16_t>((random() & 1) << 15);
+    return Extended::FromBits(static_cast<std::uint16_t>(sign | biased), significand);
+}
+
+// The division by a divisor taken ahead gives the operator's bits for every
+// dividend, across the range and past its ends (where it hands over to the
+// operator), with random divisors and the converter's own.
+TEST(QuotientPropertyTest, AFixedDivisorDividesLikeTheOperator) {
+    Mismatches mismatches;
+    std::mt19937_64 random(1270);
+    const auto check = [&](Extended dividend, const FixedDivisor& fixed) {
+        const Extended expected = dividend / fixed.Divisor();
+        const Extended actual = fixed.Divide(dividend);
+        if (!actual.SameBits(expected)) {
+            mismatches.Add(Bits(dividend) + " / " + Bits(fixed.Divisor()) + " = " + Bits(actual) +
+                           " expected " + Bits(expected));
+        }
+    };
+    std::vector<FixedDivisor> divisors{LengthDivision, FixedDivisor(Extended(1)),
+                                       FixedDivisor(Extended(-3)),
+                                       FixedDivisor(Extended::FromBits(1, std::uint64_t{1} << 63)),
+                                       FixedDivisor(Extended::FromBits(0x7FFE, ~std::uint64_t{0}))};
+    for (std::uint64_t power = 10; power < 10000000000000000000u; power *= 10) {
+        divisors.emplace_back(Extended::FromScaled(false, power, 0));
+    }
+    for (int i = 0, count = PropertyCount(1000000); i < count; ++i) {
+        const Extended dividend = AnyExtended(random);
+        for (const FixedDivisor& fixed : divisors) {
+            check(dividend, fixed);
+        }
+        Extended divisor = AnyExtended(random);
+        while (divisor.BiasedExponent() == 0 || !divisor.IsFinite()) {
+            divisor = AnyExtended(random);
+        }
+        check(dividend, FixedDivisor(divisor));
+        // A dividend whose significand is the divisor's or next to it: the
+        // quotient's first bit changes there.
+        const std::uint64_t near = divisor.Significand() + (random() % 5) - 2;
+        if ((near >> 63) != 0) {
+            check(Extended::FromBits(dividend.SignAndExponent() | 1, near), FixedDivisor(divisor));
+        }
+    }
+    EXPECT_EQ(0, mismatches.Count()) << mismatches.Report();
+}
+
+TEST(QuotientPropertyTest, AFixedDivisorIsANormalValue) {
+    EXPECT_THROW(FixedDivisor(Extended(0)), std::invalid_argument);
+    EXPECT_THROW(FixedDivisor(Extended::FromBits(0, 1)), std::invalid_argument);
+    EXPECT_THROW(FixedDivisor(Extended(1.0) / Extended(0)), std::invalid_argument);
+    EXPECT_EQ(Extended(-2), FixedDivisor(Extended(0.5)).Divide(Extended(-1)));
 }
 
 }  // namespace

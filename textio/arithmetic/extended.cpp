@@ -249,6 +249,61 @@ Extended operator/(Extended a, Extended b) {
     return RoundToExtended(negative, quotient, x.exponent - y.exponent - 65, rest != 0);
 }
 
+Extended FixedDivisor::Divide(Extended dividend) const {
+    const int biased = dividend.BiasedExponent();
+    // The quotient's biased exponent when it lies in [1, 2) times a power of two.
+    int quotientBiased = biased - divisor_.BiasedExponent() + Bias;
+    if (biased == 0 || biased == MaxBiased || quotientBiased <= 1 ||
+        quotientBiased >= MaxBiased - 1) {
+        return dividend / divisor_;
+    }
+    // Both significands lie in [2^63, 2^64). The quotient's first bit is 1 when
+    // the dividend's is the larger one; what is left then, or the whole dividend,
+    // is a high word below the divisor: 64 more quotient bits and a remainder.
+    const std::uint64_t d = divisor_.Significand();
+    std::uint64_t high = dividend.Significand();
+    const bool above = high >= d;
+    if (above) {
+        high -= d;
+    }
+    // (high : 0) / d by the reciprocal: an estimate from one product, then at
+    // most two corrections, each by one divisor.
+    const Wide estimate = Wide{reciprocal_} * high + (Wide{high} << 64);
+    std::uint64_t q = static_cast<std::uint64_t>(estimate >> 64) + 1;
+    std::uint64_t r = 0 - q * d;
+    if (r > static_cast<std::uint64_t>(estimate)) {
+        --q;
+        r += d;
+    }
+    if (r >= d) {
+        ++q;
+        r -= d;
+    }
+    // Rounded to 64 bits, to nearest with ties to even.
+    std::uint64_t significand;
+    bool up;
+    if (above) {
+        // 65 bits: the last one is the rounding bit, the remainder breaks ties.
+        significand = LeadingBit | (q >> 1);
+        up = (q & 1) != 0 && (r != 0 || (significand & 1) != 0);
+    } else {
+        // 64 bits: the remainder against half the divisor decides.
+        significand = q;
+        --quotientBiased;
+        const std::uint64_t rest = d - r;
+        up = r > rest || (r == rest && (q & 1) != 0);
+    }
+    if (up && ++significand == 0) {
+        significand = LeadingBit;
+        ++quotientBiased;
+    }
+    // The leading bit is set and the exponent within the normal range.
+    return Extended::Canonical(
+        static_cast<std::uint16_t>(SignBit(dividend.Negative() != divisor_.Negative()) |
+                                   quotientBiased),
+        significand);
+}
+
 bool operator==(Extended a, Extended b) {
     return (a <=> b) == 0;
 }

@@ -4,6 +4,7 @@
 #include <compare>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 
 #include "textio/arithmetic/bitcast.h"
 
@@ -70,7 +71,16 @@ public:
     friend std::partial_ordering operator<=>(Extended a, Extended b);
 
 private:
+    friend class FixedDivisor;
+
     [[noreturn]] static void RefuseEncoding();
+    // FromBits for fields that are canonical by construction, without the check.
+    static constexpr Extended Canonical(std::uint16_t signAndExponent, std::uint64_t significand) {
+        Extended value;
+        value.significand_ = significand;
+        value.signAndExponent_ = signAndExponent;
+        return value;
+    }
 
     std::uint64_t significand_ = 0;
     std::uint16_t signAndExponent_ = 0;
@@ -110,6 +120,35 @@ constexpr Extended::Extended(Integer value) {
 
 // 25.4 as the nearest extended real: significand 0xCB33333333333333, times 2^-59.
 inline constexpr Extended LengthDivisor = Extended::FromBits(16383 + 4, 0xCB33333333333333);
+
+// A normal divisor known ahead, with the reciprocal of its significand, so
+// that a division by it takes two multiplications instead of a division. The
+// quotient has the bits of dividend / divisor, which a dividend that is zero,
+// subnormal or not finite, or a quotient beyond the normal range, takes.
+//   FixedDivisor(LengthDivisor).Divide(254) -> 254 / LengthDivisor
+class FixedDivisor {
+public:
+    // Refuses (std::invalid_argument) a divisor that is zero, subnormal or not finite.
+    explicit constexpr FixedDivisor(Extended divisor)
+        : divisor_(divisor), reciprocal_(Reciprocal(divisor)) {}
+    Extended Divide(Extended dividend) const;
+    constexpr Extended Divisor() const { return divisor_; }
+
+private:
+    // floor((2^128 - 1) / d) - 2^64 for the significand d, whose leading bit is set.
+    static constexpr std::uint64_t Reciprocal(Extended divisor) {
+        if (divisor.BiasedExponent() == 0 || !divisor.IsFinite()) {
+            throw std::invalid_argument("a fixed divisor is a normal value");
+        }
+        __extension__ typedef unsigned __int128 Wide;
+        return static_cast<std::uint64_t>(~Wide{0} / divisor.Significand());
+    }
+
+    Extended divisor_;
+    std::uint64_t reciprocal_;
+};
+
+inline constexpr FixedDivisor LengthDivision{LengthDivisor};
 
 // Makes the hardware's double arithmetic round to nearest, which the conversion of
 // a whole to a double relies on, and checks that it took (EExternal when not). The

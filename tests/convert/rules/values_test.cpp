@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "textio/failures.h"
 #include "textio/numbers.h"
@@ -99,6 +100,43 @@ TEST(Values, AnglesAndSumsAreStoredAsDoubles) {
     EXPECT_EQ(15, Sum(10, 5));
     EXPECT_FALSE(std::signbit(Sum(-0.0, 0.0)));
     EXPECT_THROW(Sum(1.7e308, 1.7e308), EOverflow);
+}
+
+// Sum adds small wholes as doubles; it must give the extended sum's bits for
+// every pair: zeros of both signs, wholes on either side of 2^52, halves and
+// fractions, and values far beyond (which overflow alike).
+TEST(Values, SumsGiveTheBitsOfTheExtendedSum) {
+    const auto same = [](double a, double b) {
+        const double plain = SumPlain(a, b);
+        const double fast = Sum(a, b);
+        EXPECT_EQ(std::signbit(plain), std::signbit(fast)) << a << " + " << b;
+        EXPECT_TRUE(plain == fast || (std::isnan(plain) && std::isnan(fast)))
+            << a << " + " << b << " = " << fast << ", extended " << plain;
+    };
+    const double edge = 0x1p52;
+    const double values[] = {
+        0.0,    -0.0,       1,     -1,       0.5,         -2.5,      3265,
+        -3265,  edge - 1,   edge,  edge + 1, -(edge - 1), -edge,     0x1p53 - 1,
+        0x1p53, 0x1p53 + 2, 1e300, 1.7e308,  -1.7e308,    0x1p-1074, std::nextafter(edge, 0.0)};
+    for (const double a : values) {
+        for (const double b : values) {
+            if (std::fabs(a) >= 1e308 && std::fabs(b) >= 1e308 && a == b) {
+                EXPECT_THROW(Sum(a, b), EOverflow);
+                continue;
+            }
+            same(a, b);
+        }
+    }
+    std::mt19937_64 random(52);
+    for (int i = 0; i < 200000; ++i) {
+        // Wholes up to 54 bits, so that both paths and their boundary are met.
+        const auto whole = [&] {
+            const auto bits = static_cast<std::int64_t>(random() >> (10 + random() % 54));
+            return static_cast<double>(random() & 1 ? -bits : bits);
+        };
+        same(whole(), whole());
+        same(whole(), whole() + 0.25);
+    }
 }
 
 }  // namespace
