@@ -45,11 +45,12 @@ struct StringLine {  // "FS" / "CS": 3-4 place, 5 height, 6 rotation, 9 layer
     static constexpr std::string_view ComponentHeight = "60";
     static constexpr std::string_view ComponentLayer = "17";
 };
-struct PadLine {  // "FP" / "CP": 3-4 place, 5, 6 and 8 sizes, 10 layer
+struct PadLine {  // "FP" / "CP": 3-4 place, 5, 6 and 8 sizes
     static constexpr std::string_view Column1 = "0";
     static constexpr std::string_view Column2 = "0";
     static constexpr std::string_view Column7 = "1";
     static constexpr std::string_view Column9 = "0";
+    static constexpr std::string_view Column10 = "34";  // the layer, every pad's
     static constexpr std::string_view Column11 = "0";
     static constexpr std::string_view Column12 = "0";
 };

@@ -15,9 +15,7 @@ void ApplyPadRule(std::string_view& line, ConversionState& state, PcbAsciiWriter
     out.Value(CutIntegerLength(fields.Take(10)));  // 6: second size
     out.Literal(PadLine::Column7);
     out.Value(CutIntegerLength(fields.Take(12)));  // 8: third size
-    out.Literal(PadLine::Column9);
-    out.Value(PadLayer);  // 10
-    out.LastLiterals<PadLine::Column11, PadLine::Column12>();
+    out.LastLiterals<PadLine::Column9, PadLine::Column10, PadLine::Column11, PadLine::Column12>();
     out.WritePadName(state.PadNumber);
     CountOn(state.PadNumber);
 }
