@@ -1,6 +1,5 @@
 #include "textio/linereader.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -31,9 +30,9 @@ void LineReader::Open(const std::string& path) {
     position_ = 0;
     count_ = 0;
     keptFailure_ = 0;
+    window_ = 0;
+    windows_ = 0;
     stops_ = 0;
-    stopsBase_ = 0;
-    scanned_ = 0;
     bytesRead_ = 0;
 }
 
@@ -41,24 +40,29 @@ void LineReader::NotOpen() {
     throw EInOutError(InOutCode::NotOpenForReading);
 }
 
-void LineReader::ScanStops() {
-    // From the next byte not yet passed: the LF of a CR LF may be the first
-    // byte of this scan and passed already.
-    stopsBase_ = std::max(scanned_, position_);
-    scanned_ = stopsBase_;
-    stops_ = StopMask(buffer_ + scanned_);
-    scanned_ += StopMaskBytes;
-    if (scanned_ > count_) {
-        stops_ &= (std::uint64_t{1} << (count_ - stopsBase_)) - 1;  // the bytes read only
+bool LineReader::FindStops(std::size_t at, std::size_t count) {
+    static_assert(BlockSize == 2 * StopMaskBytes);
+    std::uint64_t* const masks = masks_ + at / StopMaskBytes;
+    const bool ctrlZ = BlockStops(buffer_ + at, masks);
+    if (count < BlockSize) {
+        // A short block: the bytes read only.
+        if (count < StopMaskBytes) {
+            masks[0] &= (std::uint64_t{1} << count) - 1;
+            masks[1] = 0;
+        } else {
+            masks[1] &= (std::uint64_t{1} << (count - StopMaskBytes)) - 1;
+        }
     }
+    windows_ = (at + count + StopMaskBytes - 1) / StopMaskBytes;
+    return ctrlZ;
 }
 
 bool LineReader::Refill() {
     position_ = 0;
     count_ = 0;
+    window_ = 0;
+    windows_ = 0;
     stops_ = 0;
-    stopsBase_ = 0;
-    scanned_ = 0;
     // The block that failed while reading ahead is read now, where one read
     // at a time would have read it, and its failure raised here.
     if (const int code = keptFailure_; code != 0) {
@@ -69,21 +73,30 @@ bool LineReader::Refill() {
         throw EInOutError(code);
     }
     bytesRead_ += count_;
-    ReadAhead();
-    return count_ != 0;
+    if (count_ == 0) {
+        return false;
+    }
+    if (!FindStops(0, count_)) {
+        ReadAhead();
+    }
+    stops_ = masks_[0];
+    return true;
 }
 
 void LineReader::ReadAhead() {
     constexpr std::size_t Room = ReadAheadBlocks * BlockSize;
     std::size_t got = count_;
-    while (got == BlockSize && count_ + BlockSize <= Room &&
-           std::memchr(buffer_ + count_ - BlockSize, CtrlZ, BlockSize) == nullptr) {
+    while (got == BlockSize && count_ + BlockSize <= Room) {
         if (const int code = ReadBlock(file_, buffer_ + count_, BlockSize, got); code != 0) {
             keptFailure_ = code;
             return;
         }
+        const std::size_t at = count_;
         count_ += got;
         bytesRead_ += got;
+        if (got == 0 || FindStops(at, got)) {
+            return;
+        }
     }
 }
 
@@ -163,6 +176,7 @@ void LineReader::Close() {
     position_ = 0;
     count_ = 0;
     keptFailure_ = 0;
+    windows_ = 0;
     stops_ = 0;
     if (ownsFile_) {
         ownsFile_ = false;

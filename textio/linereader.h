@@ -99,18 +99,24 @@ private:
     // The place of the first stop not yet passed, or count_ when none is left.
     std::size_t NextStop() {
         while (stops_ == 0) {
-            if (scanned_ >= count_) {
+            if (window_ + 1 >= windows_) {
                 return count_;
             }
-            ScanStops();
+            ++window_;
+            stops_ = masks_[window_];
+            // The LF of a CR LF may be the window's first byte, passed already.
+            if (const std::size_t base = window_ * StopMaskBytes; position_ > base) {
+                stops_ &= ~std::uint64_t{0} << (position_ - base);
+            }
         }
-        return stopsBase_ + static_cast<std::size_t>(std::countr_zero(stops_));
+        return window_ * StopMaskBytes + static_cast<std::size_t>(std::countr_zero(stops_));
     }
-    // Finds the stops of the next StopMaskBytes bytes read, from position_ on.
-    void ScanStops();
-    // Passes the stop NextStop gave (none when it lies beyond the bytes
-    // scanned: the next scan starts after it).
+    // Passes the stop NextStop gave (none when it lies in the next window,
+    // which starts after it).
     void PassStop() { stops_ &= stops_ - 1; }
+    // Finds the stops of the block just read at `at`, count bytes of it, and
+    // tells whether it holds a Ctrl-Z.
+    bool FindStops(std::size_t at, std::size_t count);
 
     FileHandle file_ = 0;
     bool open_ = false;
@@ -119,14 +125,17 @@ private:
     std::size_t count_ = 0;
     std::uint64_t bytesRead_ = 0;
     int keptFailure_ = 0;  // the code of a block read ahead that failed
-    // Every LF, CR and Ctrl-Z from position_ on among the bytes from
-    // stopsBase_ to scanned_, a bit each, found once per StopMaskBytes.
+    // Every LF, CR and Ctrl-Z of the bytes read, a bit each, in windows of
+    // StopMaskBytes found as each block is read; stops_ holds those of the
+    // window in use not yet passed.
+    static constexpr std::size_t Windows = ReadAheadBlocks * BlockSize / StopMaskBytes;
+    std::uint64_t masks_[Windows] = {};
+    std::size_t window_ = 0;
+    std::size_t windows_ = 0;
     std::uint64_t stops_ = 0;
-    std::size_t stopsBase_ = 0;
-    std::size_t scanned_ = 0;
-    // Zeroed at first, and StopMaskBytes longer than the blocks it holds, so
-    // that the stop search may look past the bytes read.
-    char buffer_[ReadAheadBlocks * BlockSize + StopMaskBytes] = {};
+    // Zeroed at first: the stop search looks at whole blocks, past the end of
+    // a short one.
+    char buffer_[ReadAheadBlocks * BlockSize] = {};
 };
 
 }  // namespace padloom

@@ -17,6 +17,10 @@ inline constexpr char CtrlZ = 26;
 //   "ab\r\n" followed by 60 'x' -> 0b1100
 inline constexpr std::size_t StopMaskBytes = 64;
 std::uint64_t StopMask(const char* at);
+// The stop masks of the two halves of the 2 * StopMaskBytes bytes at `at` (a
+// block as the line reader reads it) into masks[0] and masks[1]; true when
+// one of the stops is a Ctrl-Z.
+bool BlockStops(const char* at, std::uint64_t* masks);
 
 // The same, byte by byte: the form every target builds, and the one StopMask is
 // checked and measured against.

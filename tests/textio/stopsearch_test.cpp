@@ -73,5 +73,34 @@ TEST(StopMask, AgreesWithThePlainFormOnRandomTexts) {
     }
 }
 
+// A block's two masks are the plain form's of its halves, and its Ctrl-Z is
+// told wherever it stands, and only when there is one.
+TEST(BlockStops, GivesBothHalvesAndTellsACtrlZ) {
+    const auto expect = [](const std::string& block) {
+        std::uint64_t masks[2] = {};
+        const bool ctrlZ = BlockStops(block.data(), masks);
+        ASSERT_EQ(masks[0], StopMaskPlain(block.data()));
+        ASSERT_EQ(masks[1], StopMaskPlain(block.data() + StopMaskBytes));
+        ASSERT_EQ(ctrlZ, block.find('\x1a') != std::string::npos);
+    };
+    for (std::size_t at = 0; at < 2 * StopMaskBytes; ++at) {
+        for (const char c : {'\x1a', '\n', '\r', '\x8a', '\x9a', '\x0b'}) {
+            std::string block(2 * StopMaskBytes, 'a');
+            block[at] = c;
+            expect(block);
+            block[(at + 77) % block.size()] = '\n';
+            expect(block);
+        }
+    }
+    std::mt19937 random(1216);
+    for (int i = 0; i < 1000; ++i) {
+        std::string block(2 * StopMaskBytes, 'a');
+        for (char& c : block) {
+            c = random() % 20 == 0 ? Stops[random() % 3] : static_cast<char>(random() % 256);
+        }
+        expect(block);
+    }
+}
+
 }  // namespace
 }  // namespace padloom
