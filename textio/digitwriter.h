@@ -46,9 +46,11 @@ int DecimalDigitCount(Unsigned value) {
 }
 
 // Writes the digits of the value at out, filled in from the back; gives the
-// end of the text.
+// end of the text. Always inline: a number token is a few instructions once
+// the digits are written where it is, and the call cost as much (measured
+// with bench/instructions; an -O2 build left it out of line).
 template <class Unsigned>
-char* WriteDecimalDigits(char* out, Unsigned value) {
+[[gnu::always_inline]] inline char* WriteDecimalDigits(char* out, Unsigned value) {
     // Lengths and layers have one to four digits: those without a loop.
     if (value < 100) {
         if (value < 10) {

@@ -53,7 +53,6 @@ bool LineReader::FindStops(std::size_t at, std::size_t count) {
             masks[1] &= (std::uint64_t{1} << (count - StopMaskBytes)) - 1;
         }
     }
-    windows_ = (at + count + StopMaskBytes - 1) / StopMaskBytes;
     return ctrlZ;
 }
 
@@ -76,31 +75,36 @@ bool LineReader::Refill() {
     if (count_ == 0) {
         return false;
     }
-    if (!FindStops(0, count_)) {
-        ReadAhead();
-    }
+    ReadAhead();
+    windows_ = (count_ + StopMaskBytes - 1) / StopMaskBytes;
     stops_ = masks_[0];
     return true;
 }
 
 void LineReader::ReadAhead() {
     constexpr std::size_t Room = ReadAheadBlocks * BlockSize;
-    std::size_t got = count_;
-    while (got == BlockSize && count_ + BlockSize <= Room) {
-        if (const int code = ReadBlock(file_, buffer_ + count_, BlockSize, got); code != 0) {
+    std::size_t at = 0;  // the block just read
+    for (;;) {
+        const std::size_t got = count_ - at;
+        if (FindStops(at, got) || got != BlockSize || count_ + BlockSize > Room) {
+            return;
+        }
+        std::size_t next = 0;
+        if (const int code = ReadBlock(file_, buffer_ + count_, BlockSize, next); code != 0) {
             keptFailure_ = code;
             return;
         }
-        const std::size_t at = count_;
-        count_ += got;
-        bytesRead_ += got;
-        if (got == 0 || FindStops(at, got)) {
+        if (next == 0) {
             return;
         }
+        at = count_;
+        count_ += next;
+        bytesRead_ += next;
     }
 }
 
 bool LineReader::AtEndOfBlock() {
+    RequireOpen();
     return !Refill() || buffer_[position_] == CtrlZ;
 }
 
@@ -118,6 +122,7 @@ void LineReader::ReadLine(std::string& line) {
 }
 
 std::string_view LineReader::NextLineInPieces(std::string& spill) {
+    RequireOpen();
     // The line stays in the buffer until a block ends inside it or a lone CR
     // is dropped from it; from then on it is gathered in spill.
     bool spilled = false;

@@ -37,8 +37,8 @@ public:
     // for an empty path (see SetStandardStreamsAvailable).
     void Open(const std::string& path);
     // True when the next byte is a Ctrl-Z or no byte is left. Consumes nothing.
+    // A closed reader holds no bytes: only the ways that read check it is open.
     bool AtEnd() {
-        RequireOpen();
         if (position_ == count_) {
             return AtEndOfBlock();
         }
@@ -49,11 +49,10 @@ public:
     // The same, into a buffer the caller reuses (its capacity is kept).
     void ReadLine(std::string& line);
     // The same line as a view, valid until the next call of any operation: of
-    // the reader's own buffer where the line lies in one block, else of
+    // the reader's own buffer where the line lies in the bytes read, else of
     // `spill`, which then holds it (its capacity is kept).
     std::string_view NextLine(std::string& spill) {
-        RequireOpen();
-        // The common line: all in the block, ended by LF or CR LF.
+        // The common line: all in the bytes read, ended by LF or CR LF.
         const std::size_t stop = NextStop();
         if (stop != count_) {
             const char* const run = buffer_ + position_;
@@ -82,8 +81,8 @@ private:
     // read. Raises the failure of the first block at once, keeps that of a
     // later one for the next Refill.
     bool Refill();
-    // Reads blocks after the first one while they come full, hold no Ctrl-Z
-    // and fit.
+    // Finds the stops of the block just read, then reads the blocks after it
+    // while they come full, hold no Ctrl-Z and fit, and finds theirs.
     void ReadAhead();
     void RequireOpen() const {
         if (!open_) {

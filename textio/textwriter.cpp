@@ -1,6 +1,7 @@
 #include "textio/textwriter.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "textio/failures.h"
@@ -43,7 +44,10 @@ void TextWriter::PassOnFullBlock() {
     if (const int code = WriteBlock(file_.handle, buffer_, BufferSize); code != 0) {
         throw EInOutError(code);
     }
-    std::memmove(buffer_, buffer_ + BufferSize, beyond);
+    // The piece's bytes beyond the block: at most PieceSlack of them, moved
+    // as a fixed amount in a few loads and stores.
+    assert(beyond <= PieceSlack);
+    std::memcpy(buffer_, buffer_ + BufferSize, PieceSlack);
     count_ = beyond;
 }
 

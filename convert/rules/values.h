@@ -65,9 +65,6 @@ inline bool MapLayer(Integer listingLayer, double& pcbLayer) {
     }
 }
 
-// Every pad lies on this layer.
-inline constexpr double PadLayer = 34;
-
 // The width of each of a rectangle's four tracks, written as it stands.
 inline constexpr Integer RectangleTrackWidth = 6;
 
