@@ -4,8 +4,9 @@
 // listing and creates the output the way the file layer does (a shared lock,
 // an exclusive lock, then emptying the file), reads the listing to its end in
 // 128-byte blocks and writes OUTPUT_BYTES bytes in 128-byte blocks, as the
-// conversion does, each write once as many bytes have been read as the
-// conversion would have read by then, and closes both files. What a
+// conversion does, and closes both files. Like the line reader it reads up to
+// ReadAhead blocks in a row (fewer at the end), then writes the output blocks
+// that belong to the listing bytes read so far. What a
 // conversion takes beyond this program's time is its own work.
 #include <fcntl.h>
 #include <sys/file.h>
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr std::size_t Block = 128;
+constexpr std::size_t ReadAhead = 32;  // LineReader::ReadAheadBlocks
 
 bool WriteAll(int descriptor, const char* data, std::size_t size) {
     while (size != 0) {
@@ -58,18 +60,24 @@ int main(int argc, char** argv) {
         std::perror(argv[2]);
         return 1;
     }
-    char in[Block];
+    char in[ReadAhead * Block];
     char out[Block];
     std::memset(out, 'x', sizeof out);
     std::uint64_t read = 0;
     std::uint64_t written = 0;
     for (;;) {
-        const ssize_t got = ::read(source, in, Block);
-        if (got < 0) {
-            std::perror(argv[1]);
-            return 1;
+        ssize_t got = 0;
+        for (std::size_t i = 0; i < ReadAhead; ++i) {
+            got = ::read(source, in + i * Block, Block);
+            if (got < 0) {
+                std::perror(argv[1]);
+                return 1;
+            }
+            read += static_cast<std::uint64_t>(got);
+            if (got != static_cast<ssize_t>(Block)) {
+                break;
+            }
         }
-        read += static_cast<std::uint64_t>(got);
         // The output's full blocks, written in step with the listing read.
         while (written + Block <= outputBytes &&
                (got == 0 || (written + Block) * listingBytes <= read * outputBytes)) {
