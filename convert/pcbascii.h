@@ -160,26 +160,18 @@ public:
     // failure, leaves the same bytes wherever in the run the block fills.
     template <const std::string_view&... Tokens>
     void Literals() {
-        using Run = LiteralRun<false, Tokens...>;
-        if (char* const room = destination_.PieceRoom(Run::Text.size())) {
-            std::memcpy(room, Run::Text.data(), Run::Text.size());
-            destination_.PieceWritten(Run::Text.size());
-            return;
+        if (!Piece(LiteralRun<false, Tokens...>::Text)) {
+            (Literal(Tokens), ...);
         }
-        (Literal(Tokens), ...);
     }
     // Literal columns that end the line, the last with the line end instead
     // of its blank; one piece as with Literals.
     template <const std::string_view&... Tokens>
     void LastLiterals() {
-        using Run = LiteralRun<true, Tokens...>;
-        if (char* const room = destination_.PieceRoom(Run::Text.size())) {
-            std::memcpy(room, Run::Text.data(), Run::Text.size());
-            destination_.PieceWritten(Run::Text.size());
-            return;
+        if (!Piece(LiteralRun<true, Tokens...>::Text)) {
+            std::size_t i = 0;
+            ((++i < sizeof...(Tokens) ? Literal(Tokens) : LastLiteral(Tokens)), ...);
         }
-        std::size_t i = 0;
-        ((++i < sizeof...(Tokens) ? Literal(Tokens) : LastLiteral(Tokens)), ...);
     }
     // The line's last token, always a literal column, and the line end.
     void LastLiteral(std::string_view token) {
@@ -199,6 +191,18 @@ public:
     }
 
 private:
+    // The text straight into the destination's buffer as one piece; false
+    // when it has no room for pieces, and nothing was written.
+    template <std::size_t Size>
+    bool Piece(const std::array<char, Size>& text) {
+        char* const room = destination_.PieceRoom(Size);
+        if (room == nullptr) {
+            return false;
+        }
+        std::memcpy(room, text.data(), Size);
+        destination_.PieceWritten(Size);
+        return true;
+    }
     // A number token goes straight into the destination's buffer where its
     // longest text and the blank fit, else through WriteText; the piece stays one.
     template <std::size_t Capacity, class Number, char* (*Format)(char*, Number)>

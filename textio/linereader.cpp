@@ -27,12 +27,8 @@ void LineReader::Open(const std::string& path) {
         ownsFile_ = true;
     }
     open_ = true;
-    position_ = 0;
-    count_ = 0;
+    ForgetBytes();
     keptFailure_ = 0;
-    window_ = 0;
-    windows_ = 0;
-    stops_ = 0;
     bytesRead_ = 0;
 }
 
@@ -56,12 +52,16 @@ bool LineReader::FindStops(std::size_t at, std::size_t count) {
     return ctrlZ;
 }
 
-bool LineReader::Refill() {
+void LineReader::ForgetBytes() {
     position_ = 0;
     count_ = 0;
     window_ = 0;
     windows_ = 0;
     stops_ = 0;
+}
+
+bool LineReader::Refill() {
+    ForgetBytes();
     // The block that failed while reading ahead is read now, where one read
     // at a time would have read it, and its failure raised here.
     if (const int code = keptFailure_; code != 0) {
@@ -178,11 +178,8 @@ void LineReader::Close() {
         throw EInOutError(InOutCode::NotOpen);
     }
     open_ = false;
-    position_ = 0;
-    count_ = 0;
+    ForgetBytes();
     keptFailure_ = 0;
-    windows_ = 0;
-    stops_ = 0;
     if (ownsFile_) {
         ownsFile_ = false;
         if (const int code = CloseFile(file_); code != 0) {

@@ -77,6 +77,9 @@ public:
     std::uint64_t BytesRead() const { return bytesRead_; }
 
 private:
+    // Drops the bytes read and their stops: the state of a reader that holds
+    // none, closed or about to read.
+    void ForgetBytes();
     // Fills the buffer with the next blocks; false when nothing more could be
     // read. Raises the failure of the first block at once, keeps that of a
     // later one for the next Refill.

@@ -43,21 +43,25 @@ std::uint64_t SixteenStops(const char* at, __m128i& ctrlZ) {
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(lfOrCtrlZ, cr)));
 }
 
+// The stops of StopMaskBytes bytes, sixteen at a time. Always inline: called
+// once per window, its call would cost as much as a sixteen-byte step.
+[[gnu::always_inline]] inline std::uint64_t SixtyFourStops(const char* at, __m128i& ctrlZ) {
+    return SixteenStops(at, ctrlZ) | SixteenStops(at + 16, ctrlZ) << 16 |
+           SixteenStops(at + 32, ctrlZ) << 32 | SixteenStops(at + 48, ctrlZ) << 48;
+}
+
 }  // namespace
 
 bool BlockStops(const char* at, std::uint64_t* masks) {
     __m128i found = _mm_setzero_si128();
-    masks[0] = SixteenStops(at, found) | SixteenStops(at + 16, found) << 16 |
-               SixteenStops(at + 32, found) << 32 | SixteenStops(at + 48, found) << 48;
-    masks[1] = SixteenStops(at + 64, found) | SixteenStops(at + 80, found) << 16 |
-               SixteenStops(at + 96, found) << 32 | SixteenStops(at + 112, found) << 48;
+    masks[0] = SixtyFourStops(at, found);
+    masks[1] = SixtyFourStops(at + StopMaskBytes, found);
     return _mm_movemask_epi8(found) != 0;
 }
 
 std::uint64_t StopMask(const char* at) {
     __m128i unused = _mm_setzero_si128();
-    return SixteenStops(at, unused) | SixteenStops(at + 16, unused) << 16 |
-           SixteenStops(at + 32, unused) << 32 | SixteenStops(at + 48, unused) << 48;
+    return SixtyFourStops(at, unused);
 }
 
 #else

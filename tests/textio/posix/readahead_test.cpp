@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #include "tests/textio/filetesting.h"
@@ -75,11 +76,28 @@ TEST(ReadAhead, StopsAtAShortBlock) {
     EXPECT_EQ(status, 0);
 }
 
+// The step fails with EAGAIN, the code of reading an empty non-blocking
+// pipe; the reader stays open and reads on once the pipe holds more. Gives 0,
+// or the number of the check that failed.
+int FailsThenReadsOn(LineReader& reader, int writeEnd, const std::function<void()>& step) {
+    try {
+        step();
+        return 2;
+    } catch (const EInOutError& failure) {
+        if (failure.Code() != SystemCodeOf(EAGAIN)) {
+            return 3;
+        }
+    }
+    if (::write(writeEnd, "C\r\n", 3) != 3) {
+        return 4;
+    }
+    return !reader.AtEnd() && reader.ReadLine() == "C" ? 0 : 5;
+}
+
 // Two full blocks are in the pipe, then nothing: the third read fails with
 // EAGAIN while reading ahead. That failure is raised by the operation that
 // needs its bytes, not earlier, and the reader reads again afterwards.
 TEST(ReadAhead, AFailedReadIsRaisedWhereItsBytesAreNeeded) {
-    const int again = SystemCodeOf(EAGAIN);
     // The lines fill both blocks exactly: every line comes, then AtEnd fails.
     const int whole = WithInputPipe(Lines(2 * LineReader::BlockSize), true, [&](int writeEnd) {
         LineReader reader;
@@ -89,19 +107,7 @@ TEST(ReadAhead, AFailedReadIsRaisedWhereItsBytesAreNeeded) {
                 return 1;
             }
         }
-        try {
-            reader.AtEnd();
-            return 2;
-        } catch (const EInOutError& failure) {
-            if (failure.Code() != again) {
-                return 3;
-            }
-        }
-        // The reader is still open and reads on once the pipe holds more.
-        if (::write(writeEnd, "C\r\n", 3) != 3) {
-            return 4;
-        }
-        return !reader.AtEnd() && reader.ReadLine() == "C" ? 0 : 5;
+        return FailsThenReadsOn(reader, writeEnd, [&] { reader.AtEnd(); });
     });
     EXPECT_EQ(whole, 0);
     // The last line is cut by the end of the second block: reading it fails,
@@ -115,18 +121,7 @@ TEST(ReadAhead, AFailedReadIsRaisedWhereItsBytesAreNeeded) {
                 return 1;
             }
         }
-        try {
-            reader.ReadLine();
-            return 2;
-        } catch (const EInOutError& failure) {
-            if (failure.Code() != again) {
-                return 3;
-            }
-        }
-        if (::write(writeEnd, "C\r\n", 3) != 3) {
-            return 4;
-        }
-        return reader.ReadLine() == "C" ? 0 : 5;
+        return FailsThenReadsOn(reader, writeEnd, [&] { reader.ReadLine(); });
     });
     EXPECT_EQ(partial, 0);
 }
