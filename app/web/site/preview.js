@@ -19,6 +19,37 @@ const largestSide = 16384;
 
 let nextId = 0;
 
+// CSS pixels per unit of an SVG length.
+const cssPixels = new Map([
+  ["", 1],
+  ["px", 1],
+  ["in", 96],
+  ["cm", 96 / 2.54],
+  ["mm", 96 / 25.4],
+  ["q", 96 / 101.6],
+  ["pt", 96 / 72],
+  ["pc", 16],
+]);
+
+function cssLength(text) {
+  const match = /^\s*(\d*\.?\d+(?:e[-+]?\d+)?)\s*([a-z]*)\s*$/i.exec(text ?? "");
+  const unit = match && cssPixels.get(match[2].toLowerCase());
+  const length = unit && Number(match[1]) * unit;
+  return length > 0 && Number.isFinite(length) ? length : null;
+}
+
+// The drawing's own size in CSS pixels from its root's width, height and
+// viewBox, or null when they do not give it.
+function drawingSize(svg) {
+  let width = cssLength(svg?.getAttribute("width"));
+  let height = cssLength(svg?.getAttribute("height"));
+  const box = (svg?.getAttribute("viewBox") ?? "").trim().split(/[\s,]+/).map(Number);
+  const ratio = box.length === 4 && box[2] > 0 && box[3] > 0 ? box[2] / box[3] : null;
+  if (width && !height && ratio) height = width / ratio;
+  if (height && !width && ratio) width = height * ratio;
+  return width && height ? { width, height } : null;
+}
+
 function element(tag, className, text) {
   const node = document.createElement(tag);
   if (className) node.className = className;
@@ -36,10 +67,14 @@ export class Preview {
   #y = 0;
   #fitted = false;
   #drag = null;
+  // The drawing's own size, taken once: once the image has a CSS size, WebKit
+  // reports that as its naturalWidth, and zooming from it would compound.
+  #size;
 
   // svgText: the renderer's SVG; name: the PCB ASCII file's name, for labels.
   constructor(svgText, name) {
     this.#document = new DOMParser().parseFromString(svgText, "image/svg+xml");
+    this.#size = drawingSize(this.#document.querySelector("svg"));
     const id = `preview-${++nextId}`;
     this.element = element("section", "preview");
     this.element.setAttribute("aria-labelledby", `${id}-heading`);
@@ -67,6 +102,10 @@ export class Preview {
     this.#image.alt = `Drawing of ${name}`;
     this.#image.draggable = false;
     this.#image.addEventListener("load", () => {
+      // The first load comes before any CSS size, so the image's own size is still its natural one.
+      if (!this.#size && this.#image.naturalWidth > 0 && this.#image.naturalHeight > 0) {
+        this.#size = { width: this.#image.naturalWidth, height: this.#image.naturalHeight };
+      }
       if (!this.#fitted) {
         this.#fitted = true;
         this.fit();
@@ -172,7 +211,7 @@ export class Preview {
   }
 
   #naturalSize() {
-    return { width: this.#image.naturalWidth, height: this.#image.naturalHeight };
+    return this.#size ?? { width: 0, height: 0 };
   }
 
   #zoomAt(factor, px, py) {
