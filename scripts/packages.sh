@@ -25,6 +25,7 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 nsis osslsigncode opens
 ARM64_PACKAGES=(g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user)
 # The browser edition: the core built with emscripten, tested under Node.
 WEB_PACKAGES=(emscripten nodejs)
-# The page's tests in a real browser (puppeteer-core and axe-core come from npm,
-# with the npm that nodejs brings).
-BROWSER_TEST_PACKAGES=(chromium)
+# The page's tests in three engines: Chromium and Firefox driven by puppeteer-core
+# and axe-core (from npm, with the npm that nodejs brings), WebKit's MiniBrowser
+# through WebKitWebDriver under Xvfb.
+BROWSER_TEST_PACKAGES=(chromium firefox-esr webkit2gtk-driver xvfb)

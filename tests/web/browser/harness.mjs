@@ -1,19 +1,49 @@
-// What the browser tests share: a throw-away static server for the site, a
-// headless Chromium with a profile of its own, and the native converter.
+// What the browser tests share: a throw-away static server for the site, the
+// native tools, and the page in three engines behind one small driver.
+//
+// launchEngine(name) starts "chromium" (puppeteer-core over the DevTools
+// protocol), "firefox" (puppeteer-core over WebDriver BiDi) or "webkit"
+// (MiniBrowser through WebKitWebDriver, classic WebDriver spoken over HTTP,
+// under an Xvfb of its own). engineFeatures[name] (also engine.features) says
+// what an engine can do beyond the common calls, each true or the reason why
+// not: { locale, colorScheme, offline, requests, devtools }.
+// engine.open({ width, height, locale, colorScheme, init }) gives a page with
+// its own storage, cache and service workers (init runs in each document,
+// before the page's scripts where the engine can, else right after load):
+//   goto(url), reload()                 wait for the load event
+//   evaluate(fn, ...args)               fn runs in the page; args and result are JSON
+//   waitFor(fn, args, { timeout })      until fn(...args) is truthy in the page
+//   click(selector)                     a real click on the first match
+//   press(key, modifiers)               "Tab", "Space", "ArrowLeft", "+", ... with e.g. ["Shift"]
+//   upload(selector, files)             files (paths) chosen in a file input
+//   addScript(text)                     runs a script's text in the page, whatever its policy
+//   setSize(width, height)              the viewport's size in CSS pixels; resolves to the size
+//                                       reached (MiniBrowser's window is at least ~450 px wide)
+//   wheel(x, y, deltaY), drag(from, to, steps)   mouse input at viewport coordinates
+//   screenshot({ fullPage })            PNG bytes (WebKit: the viewport only)
+//   setOffline(bool)                    where features.offline
+//   requests                            URLs asked for, where features.requests, else null
+//   puppeteer                           the puppeteer Page for DevTools-only checks, else null
+//   close()
+// A test body for all engines takes the engine's name, as describePage in
+// page-tests.mjs does, and each engine's one-line *.test.mjs calls it; a test
+// that needs a feature an engine lacks is skipped there with its reason.
 
-import { execFile } from "node:child_process";
+import { execFile, spawn } from "node:child_process";
+import { existsSync } from "node:fs";
 import { mkdtemp, readFile, rm, stat, writeFile } from "node:fs/promises";
 import { createServer } from "node:http";
+import { createServer as createNetServer } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
+import { setTimeout as sleep } from "node:timers/promises";
 import puppeteer from "puppeteer-core";
 
 export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../..");
 export const siteDir = path.resolve(repoRoot, process.env.PADLOOM_SITE ?? "build-web/site");
 export const nativeConvert = path.resolve(repoRoot, process.env.PADLOOM_CONVERT ?? "build/bin/padloom-convert");
-const chromiumPath = process.env.PADLOOM_CHROMIUM ?? "/usr/bin/chromium";
 
 const types = new Map([
   [".html", "text/html; charset=utf-8"],
@@ -64,29 +94,438 @@ export async function serveSite(root = siteDir) {
   };
 }
 
-export async function launchBrowser() {
+// --- the engines ---------------------------------------------------------------
+
+// The engines the page is tested in; PADLOOM_ENGINES (comma separated) may
+// name fewer, for a quicker run while working on one.
+export const engineNames = ["chromium", "firefox", "webkit"];
+
+export function engineWanted(name) {
+  const wanted = process.env.PADLOOM_ENGINES;
+  return !wanted || wanted.split(",").map((item) => item.trim()).includes(name);
+}
+
+// What each engine can do beyond the common calls: true, or why not.
+export const engineFeatures = {
+  chromium: { locale: true, colorScheme: true, offline: true, requests: true, devtools: true },
+  firefox: {
+    locale: true,
+    colorScheme: "WebDriver BiDi emulates no colour scheme (puppeteer does it over the DevTools protocol only)",
+    offline: true,
+    requests: true,
+    devtools: "the DevTools protocol is Chromium's",
+  },
+  webkit: {
+    locale: "WebKitGTK takes its language from the process's locale, which would have to be installed; no override per session",
+    colorScheme: true,
+    offline: "classic WebDriver cannot take the network away",
+    requests: "classic WebDriver does not see requests",
+    devtools: "the DevTools protocol is Chromium's",
+  },
+};
+
+// Launches one engine: { name, features, open(options), close() }.
+export async function launchEngine(name) {
+  switch (name) {
+    case "chromium":
+      return launchChromium();
+    case "firefox":
+      return launchFirefox();
+    case "webkit":
+      return launchWebKit();
+    default:
+      throw new Error(`no such engine: ${name}`);
+  }
+}
+
+// Runs an init script before the page's own scripts in each new document.
+function initSource(init) {
+  return init ? `(${init})();` : null;
+}
+
+// --- Chromium and Firefox through puppeteer-core ---------------------------------
+
+const chromiumArgs = [
+  "--headless",
+  "--no-sandbox",
+  "--disable-gpu",
+  "--disable-quic",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+  "--disable-dev-shm-usage",
+];
+
+async function launchChromium() {
   const profile = await mkdtemp(path.join(tmpdir(), "padloom-chromium-"));
   const browser = await puppeteer.launch({
-    executablePath: chromiumPath,
+    executablePath: process.env.PADLOOM_CHROMIUM ?? "/usr/bin/chromium",
     headless: true,
     userDataDir: profile,
-    args: [
-      "--headless",
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      "--disable-dev-shm-usage",
-    ],
+    args: chromiumArgs,
   });
+  return puppeteerEngine("chromium", browser, profile);
+}
+
+async function launchFirefox() {
+  const profile = await mkdtemp(path.join(tmpdir(), "padloom-firefox-"));
+  const browser = await puppeteer.launch({
+    browser: "firefox",
+    protocol: "webDriverBiDi",
+    executablePath: process.env.PADLOOM_FIREFOX ?? "/usr/bin/firefox-esr",
+    headless: true,
+    userDataDir: profile,
+  });
+  return puppeteerEngine("firefox", browser, profile);
+}
+
+function puppeteerEngine(name, browser, profile) {
+  const features = engineFeatures[name];
   return {
-    browser,
-    close: async () => {
+    name,
+    features,
+    async open({ width = 1280, height = 900, locale, colorScheme, init } = {}) {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      const requests = [];
+      page.on("request", (request) => requests.push(request.url()));
+      if (locale) {
+        if (name === "chromium") {
+          const session = await page.createCDPSession();
+          await session.send("Emulation.setLocaleOverride", { locale });
+        } else {
+          // puppeteer 24.43 has no call for it; the BiDi command is sent on its session.
+          const { userContext } = page.mainFrame().browsingContext;
+          await userContext.browser.session.send("emulation.setLocaleOverride", {
+            locale,
+            userContexts: [userContext.id],
+          });
+        }
+      }
+      if (colorScheme) {
+        if (features.colorScheme !== true) throw new Error(`${name}: ${features.colorScheme}`);
+        await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: colorScheme }]);
+      }
+      if (init) await page.evaluateOnNewDocument(initSource(init));
+      await page.setViewport({ width, height });
+      return {
+        engine: name,
+        puppeteer: page,
+        requests,
+        goto: (url) => page.goto(url, { waitUntil: "load" }),
+        reload: () => page.reload({ waitUntil: "load" }),
+        evaluate: (fn, ...args) => page.evaluate(fn, ...args),
+        async waitFor(fn, args = [], { timeout = 60000 } = {}) {
+          await page.waitForFunction(fn, { timeout, polling: 50 }, ...args);
+        },
+        async click(selector) {
+          await page.click(selector);
+        },
+        async press(key, modifiers = []) {
+          for (const modifier of modifiers) await page.keyboard.down(modifier);
+          // Firefox's BiDi keyboard knows the space bar only as " ".
+          await page.keyboard.press(key === "Space" ? " " : key);
+          for (const modifier of [...modifiers].reverse()) await page.keyboard.up(modifier);
+        },
+        async upload(selector, files) {
+          const input = await page.$(selector);
+          await input.uploadFile(...files);
+        },
+        async addScript(source) {
+          await page.evaluate(source);
+        },
+        async setSize(width, height) {
+          await page.setViewport({ width, height });
+          return { width, height };
+        },
+        setOffline: (offline) => page.setOfflineMode(offline),
+        async wheel(x, y, deltaY) {
+          await page.mouse.move(x, y);
+          await page.mouse.wheel({ deltaY });
+        },
+        async drag(from, to, steps) {
+          await page.mouse.move(from.x, from.y);
+          await page.mouse.down();
+          await page.mouse.move(to.x, to.y, { steps });
+          await page.mouse.up();
+        },
+        screenshot: ({ fullPage = false } = {}) => page.screenshot({ fullPage }).then(Buffer.from),
+        close: () => context.close(),
+      };
+    },
+    async close() {
       await browser.close();
       await rm(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// --- WebKit: WebKitWebDriver and MiniBrowser over classic WebDriver ---------------
+
+const miniBrowser =
+  process.env.PADLOOM_MINIBROWSER ??
+  ["webkit2gtk-4.1", "webkit2gtk-4.0", "webkitgtk-6.0"]
+    .map((dir) => `/usr/lib/x86_64-linux-gnu/${dir}/MiniBrowser`)
+    .find((file) => existsSync(file)) ??
+  "MiniBrowser";
+
+// Starts Xvfb on a display number it picks itself (-displayfd), so that test
+// runs side by side never meet on one display.
+async function startXvfb() {
+  const server = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"], {
+    stdio: ["ignore", "ignore", "pipe", "pipe"],
+  });
+  let errors = "";
+  server.stderr.on("data", (chunk) => (errors += chunk));
+  const display = await new Promise((resolve, reject) => {
+    let text = "";
+    server.stdio[3].on("data", (chunk) => {
+      text += chunk;
+      if (text.includes("\n")) resolve(`:${text.trim()}`);
+    });
+    server.on("error", reject);
+    server.on("exit", (code) => reject(new Error(`Xvfb ended (${code}): ${errors}`)));
+  });
+  return { display, stop: () => stopProcess(server) };
+}
+
+function stopProcess(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((resolve) => {
+    child.once("exit", resolve);
+    child.kill("SIGTERM");
+  });
+}
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = createNetServer();
+    probe.on("error", reject);
+    probe.listen(0, "127.0.0.1", () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+// Starts WebKitWebDriver on a free port and waits until it answers.
+async function startWebKitDriver(display) {
+  for (let attempt = 0; ; attempt++) {
+    const port = await freePort();
+    const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
+      stdio: ["ignore", "ignore", "pipe"],
+      env: { ...process.env, DISPLAY: display },
+    });
+    let errors = "";
+    driver.stderr.on("data", (chunk) => (errors += chunk));
+    const base = `http://127.0.0.1:${port}`;
+    for (let i = 0; i < 100 && driver.exitCode === null; i++) {
+      try {
+        const status = await fetch(`${base}/status`);
+        if (status.ok) return { base, stop: () => stopProcess(driver) };
+      } catch {
+        // Not listening yet.
+      }
+      await sleep(100);
+    }
+    await stopProcess(driver);
+    // Another process may have taken the port between the probe and the start.
+    if (attempt === 2) throw new Error(`WebKitWebDriver did not start: ${errors}`);
+  }
+}
+
+// One W3C WebDriver command: its value, or an Error with the driver's words.
+async function command(base, method, route, body) {
+  const response = await fetch(`${base}${route}`, {
+    method,
+    headers: body === undefined ? {} : { "Content-Type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const { value } = await response.json();
+  if (!response.ok) {
+    const error = new Error(`${method} ${route}: ${value?.error}: ${value?.message}`);
+    error.webdriver = value?.error;
+    throw error;
+  }
+  return value;
+}
+
+const webdriverKeys = new Map([
+  ["Tab", "\uE004"],
+  ["Enter", "\uE007"],
+  ["Shift", "\uE008"],
+  ["Control", "\uE009"],
+  ["Alt", "\uE00A"],
+  ["Escape", "\uE00C"],
+  ["Space", " "],
+  ["ArrowLeft", "\uE012"],
+  ["ArrowUp", "\uE013"],
+  ["ArrowRight", "\uE014"],
+  ["ArrowDown", "\uE015"],
+]);
+
+function webdriverKey(key) {
+  if (webdriverKeys.has(key)) return webdriverKeys.get(key);
+  if ([...key].length !== 1) throw new Error(`no WebDriver key for ${key}`);
+  return key;
+}
+
+async function launchWebKit() {
+  const xvfb = await startXvfb();
+  let driver;
+  try {
+    driver = await startWebKitDriver(xvfb.display);
+  } catch (error) {
+    await xvfb.stop();
+    throw error;
+  }
+  const sessions = new Set();
+  return {
+    name: "webkit",
+    features: engineFeatures.webkit,
+    // Each page is a session of its own: a new MiniBrowser process, whose
+    // automation session keeps its data apart.
+    async open({ width = 1280, height = 900, locale, colorScheme, init } = {}) {
+      if (locale) throw new Error("webkit cannot override the locale");
+      const args = ["--automation"];
+      if (colorScheme === "dark") args.push("--dark-mode");
+      const { sessionId } = await command(driver.base, "POST", "/session", {
+        capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary: miniBrowser, args } } },
+      });
+      sessions.add(sessionId);
+      const base = `${driver.base}/session/${sessionId}`;
+      const send = (method, route, body) => command(base, method, route, body);
+      await send("POST", "/timeouts", { script: 120000, pageLoad: 60000 });
+      const source = initSource(init);
+
+      const evaluate = (fn, ...args) =>
+        send("POST", "/execute/sync", {
+          script: typeof fn === "function" ? `return (${fn}).apply(null, arguments);` : `return (${fn});`,
+          args,
+        });
+      const find = async (selector) =>
+        Object.values(await send("POST", "/element", { using: "css selector", value: selector }))[0];
+      // Classic WebDriver has no script that runs before the page's own: the
+      // init script runs as soon as the document has loaded.
+      const afterLoad = async () => {
+        if (source) await send("POST", "/execute/sync", { script: source, args: [] });
+      };
+      const actions = (list) => send("POST", "/actions", { actions: list });
+      const page = {
+        engine: "webkit",
+        puppeteer: null,
+        requests: null,
+        async goto(url) {
+          await send("POST", "/url", { url });
+          await afterLoad();
+        },
+        async reload() {
+          await send("POST", "/refresh", {});
+          await afterLoad();
+        },
+        evaluate,
+        async waitFor(fn, args = [], { timeout = 60000 } = {}) {
+          const end = Date.now() + timeout;
+          for (;;) {
+            if (await evaluate(fn, ...args)) return;
+            if (Date.now() > end) throw new Error(`timed out after ${timeout} ms waiting for ${fn}`);
+            await sleep(50);
+          }
+        },
+        async click(selector) {
+          await send("POST", `/element/${await find(selector)}/click`, {});
+        },
+        async press(key, modifiers = []) {
+          const down = modifiers.map((modifier) => ({ type: "keyDown", value: webdriverKey(modifier) }));
+          const up = modifiers.map((modifier) => ({ type: "keyUp", value: webdriverKey(modifier) })).reverse();
+          const value = webdriverKey(key);
+          await actions([
+            {
+              type: "key",
+              id: "keyboard",
+              actions: [...down, { type: "keyDown", value }, { type: "keyUp", value }, ...up],
+            },
+          ]);
+        },
+        // A file input takes the files' paths as keys, one a line.
+        async upload(selector, files) {
+          await send("POST", `/element/${await find(selector)}/value`, { text: files.join("\n") });
+        },
+        async addScript(text) {
+          await send("POST", "/execute/sync", { script: text, args: [] });
+        },
+        // The window is sized so that its viewport has the size asked for,
+        // as near as MiniBrowser allows: its toolbar keeps it some 450 px wide.
+        async setSize(width, height) {
+          for (let i = 0; ; i++) {
+            const [innerWidth, innerHeight, outerWidth, outerHeight] = await evaluate(() => [
+              window.innerWidth,
+              window.innerHeight,
+              window.outerWidth,
+              window.outerHeight,
+            ]);
+            if ((innerWidth === width && innerHeight === height) || i === 3) {
+              return { width: innerWidth, height: innerHeight };
+            }
+            await send("POST", "/window/rect", {
+              width: width + outerWidth - innerWidth,
+              height: height + outerHeight - innerHeight,
+            });
+          }
+        },
+        setOffline() {
+          throw new Error("webkit cannot take the network away");
+        },
+        async wheel(x, y, deltaY) {
+          await actions([
+            {
+              type: "wheel",
+              id: "wheel",
+              actions: [{ type: "scroll", x: Math.round(x), y: Math.round(y), deltaX: 0, deltaY, origin: "viewport" }],
+            },
+          ]);
+        },
+        async drag(from, to, steps) {
+          const moves = [];
+          for (let i = 1; i <= steps; i++) {
+            moves.push({
+              type: "pointerMove",
+              origin: "viewport",
+              x: Math.round(from.x + ((to.x - from.x) * i) / steps),
+              y: Math.round(from.y + ((to.y - from.y) * i) / steps),
+            });
+          }
+          await actions([
+            {
+              type: "pointer",
+              id: "mouse",
+              parameters: { pointerType: "mouse" },
+              actions: [
+                { type: "pointerMove", origin: "viewport", x: Math.round(from.x), y: Math.round(from.y) },
+                { type: "pointerDown", button: 0 },
+                ...moves,
+                { type: "pointerUp", button: 0 },
+              ],
+            },
+          ]);
+        },
+        // The viewport only: classic WebDriver has no whole-page screenshot.
+        async screenshot() {
+          return Buffer.from(await send("GET", "/screenshot"), "base64");
+        },
+        async close() {
+          sessions.delete(sessionId);
+          await send("DELETE", "");
+        },
+      };
+      await page.setSize(width, height);
+      return page;
+    },
+    async close() {
+      for (const id of sessions) await command(driver.base, "DELETE", `/session/${id}`).catch(() => {});
+      await driver.stop();
+      await xvfb.stop();
     },
   };
 }

@@ -1,0 +1,5 @@
+// The page in headless Chromium, driven by puppeteer-core over the DevTools protocol.
+
+import { describePage } from "./page-tests.mjs";
+
+describePage("chromium");

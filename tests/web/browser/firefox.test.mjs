@@ -1,0 +1,5 @@
+// The page in headless Firefox ESR, driven by puppeteer-core over WebDriver BiDi.
+
+import { describePage } from "./page-tests.mjs";
+
+describePage("firefox");

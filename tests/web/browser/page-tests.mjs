@@ -1,0 +1,684 @@
+// The page against the native converter, in one engine: what a person
+// choosing listings sees, downloads and hears. chromium.test.mjs,
+// firefox.test.mjs and webkit.test.mjs run it in each engine.
+
+import assert from "node:assert/strict";
+import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+import {
+  convertNatively,
+  engineFeatures,
+  engineWanted,
+  launchEngine,
+  nativeRender,
+  nativeSummary,
+  repoRoot,
+  serveSite,
+  siteDir,
+} from "./harness.mjs";
+
+const require = createRequire(import.meta.url);
+const axePath = require.resolve("axe-core/axe.min.js");
+
+const sample = path.join(repoRoot, "examples/sample-board.txt");
+const golden = ["components", "free-primitives", "header-only", "line-ends", "rests"].map((name) =>
+  path.join(repoRoot, "tests/data", name, "listing.txt"),
+);
+const fixtures = path.join(repoRoot, "tests/web/browser/fixtures");
+const failing = path.join(fixtures, "board.txt");
+const notListing = path.join(fixtures, "notes.txt");
+const commaBoard = path.join(fixtures, "comma-board.txt");
+const screenshot = path.resolve(repoRoot, process.env.PADLOOM_SCREENSHOT ?? "docs/web.png");
+
+const summaryKeys = ["lines", "rectangles", "lineRecords", "arcs", "texts", "pads", "packages", "components"];
+
+// The figures of the native -s line.
+function parseSummary(line) {
+  const match =
+    /: (\d+) lines? read; (\d+) rectangles?, (\d+) tracks?, (\d+) arcs?, (\d+) texts?, (\d+) pads?, (\d+) packages? in (\d+) components?(?:; (\d+) primitives? on unmapped layers)?; (\d+) lines? passed over(?:: ([\d, ]+?))?(?: and (\d+) more)?$/.exec(
+      line,
+    );
+  assert.ok(match, `unexpected summary line: ${line}`);
+  const figures = {};
+  summaryKeys.forEach((key, index) => (figures[key] = Number(match[index + 1])));
+  figures.offMap = Number(match[9] ?? 0);
+  figures.passedOver = Number(match[10]);
+  figures.listed = match[11] ? match[11].split(", ").map(Number) : [];
+  figures.more = Number(match[12] ?? 0);
+  return figures;
+}
+
+// Text lines as the converter numbers them: LF or CR LF ends a line.
+async function listingLines(file) {
+  return (await readFile(file, "latin1")).split("\n").map((line) => line.replace(/\r$/, ""));
+}
+
+// Keeps each Blob the page makes a URL for, each policy violation and each
+// uncaught error; runs in the page before its scripts where the engine can.
+function watch() {
+  window.blobsMade = new Map();
+  const createObjectURL = URL.createObjectURL;
+  URL.createObjectURL = (blob) => {
+    const url = createObjectURL(blob);
+    window.blobsMade.set(url, blob);
+    return url;
+  };
+  window.policyViolations = [];
+  document.addEventListener("securitypolicyviolation", (event) =>
+    window.policyViolations.push(`${event.violatedDirective} ${event.blockedURI}`),
+  );
+  window.pageErrors = [];
+  window.addEventListener("error", (event) => window.pageErrors.push(`page error: ${event.message}`));
+  window.addEventListener("unhandledrejection", (event) => window.pageErrors.push(`unhandled: ${event.reason}`));
+}
+
+async function choose(page, files) {
+  const before = await page.evaluate(() => document.querySelectorAll("li.result").length);
+  await page.upload("#listings", files);
+  return waitForResults(page, before + files.length);
+}
+
+async function waitForResults(page, count) {
+  await page.waitFor(
+    (count) => {
+      const items = [...document.querySelectorAll("li.result")];
+      return items.length === count && items.every((item) => /converted|failed|cancelled/.test(item.dataset.outcome));
+    },
+    [count],
+  );
+  return page.evaluate(() => document.querySelectorAll("li.result").length);
+}
+
+// What one listing's entry shows.
+function entry(page, index) {
+  return page.evaluate((index) => {
+    const item = document.querySelectorAll("li.result")[index];
+    const link = item.querySelector("a[download]");
+    const figures = {};
+    for (const row of item.querySelectorAll("table.summary tr")) {
+      figures[row.dataset.key] = Number(row.cells[1].textContent.replace(/\D/g, ""));
+    }
+    const passed = [...item.querySelectorAll("table.passed-over tbody tr")].map((row) => ({
+      line: Number(row.cells[0].textContent),
+      text: row.cells[1].textContent,
+    }));
+    const alert = item.querySelector('[role="alert"]');
+    return {
+      name: item.querySelector(".result-name").textContent,
+      outcome: item.dataset.outcome,
+      download: link && { name: link.getAttribute("download"), href: link.href },
+      figures,
+      passed,
+      more: [...item.querySelectorAll(".result-body p")].map((p) => p.textContent).find((t) => /more$/.test(t)),
+      alert: alert && {
+        message: alert.querySelector(".message").textContent,
+        lineText: alert.querySelector(".line code")?.textContent ?? null,
+        text: alert.textContent,
+      },
+      layers: [...item.querySelectorAll(".layers input[type=checkbox]")].map((box) => box.dataset.layer),
+      image: item.querySelector(".viewport img")?.src ?? null,
+    };
+  }, index);
+}
+
+// The bytes behind one of the page's Blob URLs. The page's policy keeps even
+// its own blob: URLs from being fetched, so the test reads the Blob it made.
+async function blobBytes(page, url) {
+  const base64 = await page.evaluate(async (url) => {
+    const blob = window.blobsMade.get(url);
+    if (!blob) return null;
+    const bytes = new Uint8Array(await blob.arrayBuffer());
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  }, url);
+  assert.ok(base64 !== null, `no Blob made for ${url}`);
+  return Buffer.from(base64, "base64");
+}
+
+// One element per drawn primitive: a drilled pad is a group of its copper and its hole.
+const primitive = ":is(line, path, text, ellipse, circle, rect, polygon, polyline, g.pad):not(g.pad *)";
+
+// Per layer of an SVG text: its primitives, its texts among them, and whether all its groups are hidden.
+function layersOf(page, svgText) {
+  return page.evaluate(
+    (text, primitive) => {
+      const svg = new DOMParser().parseFromString(text, "image/svg+xml");
+      const layers = {};
+      for (const group of svg.querySelectorAll("g.layer[data-layer]")) {
+        const layer = (layers[group.getAttribute("data-layer")] ??= { primitives: 0, texts: 0, hidden: true });
+        layer.primitives += group.querySelectorAll(primitive).length;
+        layer.texts += group.querySelectorAll("text").length;
+        layer.hidden &&= group.getAttribute("display") === "none";
+      }
+      return layers;
+    },
+    svgText,
+    primitive,
+  );
+}
+
+// The preview's SVG as shown now.
+async function shownLayers(page, imageUrl) {
+  return layersOf(page, (await blobBytes(page, imageUrl)).toString("utf8"));
+}
+
+async function assertSameAsNative(page, index, source, decimalMark) {
+  const shown = await entry(page, index);
+  const native = await convertNatively(source, decimalMark);
+  assert.equal(native.status, 0, native.message);
+  assert.equal(shown.outcome, "converted", shown.alert?.text);
+  assert.equal(shown.download.name, native.name);
+  const bytes = await blobBytes(page, shown.download.href);
+  assert.ok(bytes.equals(native.bytes), `${source}: the downloaded bytes differ from the native output`);
+  return { shown, native };
+}
+
+export function describePage(engineName) {
+  const skipAll = engineWanted(engineName) ? false : "not among PADLOOM_ENGINES";
+  let site;
+  let engine;
+  let scratch;
+
+  before(async () => {
+    if (skipAll) return;
+    site = await serveSite();
+    engine = await launchEngine(engineName);
+    scratch = await mkdtemp(path.join(tmpdir(), "padloom-browser-"));
+  });
+
+  after(async () => {
+    await engine?.close();
+    await site?.close();
+    if (scratch) await rm(scratch, { recursive: true, force: true });
+  });
+
+  // A page with storage, cache and service workers of its own, at the site.
+  async function openPage(options = {}) {
+    const page = await engine.open({ ...options, init: watch });
+    await page.goto(site.url);
+    return page;
+  }
+
+  const can = (feature) => engineFeatures[engineName][feature] === true;
+  // Skips a test in an engine that lacks one of the features it needs, saying why.
+  const needs = (...features) => {
+    if (skipAll) return skipAll;
+    const missing = features.filter((feature) => !can(feature));
+    return missing.length > 0 && missing.map((feature) => `${engineName}: ${engineFeatures[engineName][feature]}`).join("; ");
+  };
+
+  describe(`the page in ${engineName}`, { skip: skipAll }, () => {
+    test("converts chosen listings with the native bytes, summary and preview, a layer switch hiding its layer", async () => {
+      const page = await openPage();
+      try {
+        const sources = [sample, ...golden];
+        await choose(page, sources);
+        for (const [index, source] of sources.entries()) {
+          const { shown, native } = await assertSameAsNative(page, index, source, ".");
+          assert.equal(shown.name, path.basename(source));
+
+          const expected = parseSummary(await nativeSummary(source));
+          for (const key of [...summaryKeys, "offMap", "passedOver"]) {
+            assert.equal(shown.figures[key], expected[key], `${source}: ${key}`);
+          }
+          const lines = await listingLines(source);
+          assert.deepEqual(
+            shown.passed,
+            expected.listed.map((line) => ({ line, text: lines[line - 1] })),
+            `${source}: passed-over lines`,
+          );
+
+          // The preview draws what the native renderer draws, layer by layer: an
+          // element for each track, arc and pad record of the file.
+          const drawn = await layersOf(page, await nativeRender(native.bytes));
+          for (const layer of Object.values(drawn)) layer.hidden = false;
+          assert.deepEqual(await shownLayers(page, shown.image), drawn, `${source}: preview`);
+          assert.deepEqual([...shown.layers].sort(), Object.keys(drawn).sort(), `${source}: layer switches`);
+          const records = native.bytes.toString("latin1").match(/^[FC][TAP]\r$/gm)?.length ?? 0;
+          const layers = Object.values(drawn);
+          assert.equal(
+            layers.reduce((sum, layer) => sum + layer.primitives - layer.texts, 0),
+            records,
+            `${source}: tracks, arcs and pads drawn`,
+          );
+        }
+
+        // The sample board: one switch off hides that layer alone, on again shows it.
+        const board = await entry(page, 0);
+        assert.ok(board.layers.length >= 2, "the sample board uses several layers");
+        const layer = board.layers[0];
+        const box = `li.result:first-child .layers input[data-layer="${layer}"]`;
+        await page.click(box);
+        await page.waitFor((old) => document.querySelector("li.result .viewport img").src !== old, [board.image]);
+        const hidden = await shownLayers(page, (await entry(page, 0)).image);
+        for (const [number, state] of Object.entries(hidden)) {
+          assert.equal(state.hidden, number === layer, `layer ${number} after switching ${layer} off`);
+        }
+        await page.click(box);
+        await page.waitFor(
+          (layer) => document.querySelector(`li.result .layers input[data-layer="${layer}"]`).checked,
+          [layer],
+        );
+        const shownAgain = await shownLayers(page, (await entry(page, 0)).image);
+        assert.ok(Object.values(shownAgain).every((state) => !state.hidden));
+
+        assert.deepEqual(await page.evaluate(() => window.pageErrors), []);
+        assert.deepEqual(await page.evaluate(() => window.policyViolations), []);
+      } finally {
+        await page.close();
+      }
+    });
+
+    test("a failing listing and a file that is no listing: the native message and line as an alert, no file", async () => {
+      const page = await openPage();
+      try {
+        const sources = [failing, notListing, sample];
+        await choose(page, sources);
+        for (const [index, source] of [failing, notListing].entries()) {
+          const native = await convertNatively(source, ".");
+          assert.notEqual(native.status, 0);
+          const shown = await entry(page, index);
+          assert.equal(shown.outcome, "failed");
+          assert.equal(shown.download, null, `${source}: no file is offered`);
+          assert.equal(shown.alert.message, native.message);
+          const lineNumber = Number(/:(\d+): /.exec(native.message)[1]);
+          assert.equal(shown.alert.lineText, (await listingLines(source))[lineNumber - 1]);
+        }
+        assert.equal((await entry(page, 0)).alert.message, "board.txt:14: 'ZZ' is not a valid integer value.");
+        assert.equal((await entry(page, 1)).alert.message, "notes.txt:2: Unkown format of file");
+        // A failure does not stop the listings after it.
+        await assertSameAsNative(page, 2, sample, ".");
+      } finally {
+        await page.close();
+      }
+    });
+
+    test("a file name and a listing line with markup are shown as text", async () => {
+      const source = path.join(scratch, "notes &lt;b&gt; & co.txt");
+      await writeFile(source, "Header\n<i>no</i> start here <img src=x>\n");
+      const native = await convertNatively(source, ".");
+      assert.match(native.message, /:2: Unkown format of file$/);
+      const page = await openPage();
+      try {
+        await choose(page, [source]);
+        const shown = await entry(page, 0);
+        assert.equal(shown.name, "notes &lt;b&gt; & co.txt");
+        assert.equal(shown.alert.message, native.message);
+        assert.equal(shown.alert.lineText, "<i>no</i> start here <img src=x>");
+        assert.equal(await page.evaluate(() => document.querySelectorAll("#results :is(b, i, img)").length), 0);
+      } finally {
+        await page.close();
+      }
+    });
+
+    test("passed-over lines: the first 20 with their text, then how many more", async () => {
+      const source = path.join(scratch, "misspelt.txt");
+      const body = ["Listing with misspelt keywords", "BEGIN"];
+      for (let i = 0; i < 25; i++) body.push(`Linnie\t16\t${i}\t0\tGND\t0\t0\t100\t100\t10\t`);
+      body.push("Linie\t16\t2\t0\tGND\t5080\t5080\t45720\t5080\t508\t");
+      await writeFile(source, body.join("\r\n") + "\r\n");
+      const page = await openPage();
+      try {
+        await choose(page, [source]);
+        const { shown } = await assertSameAsNative(page, 0, source, ".");
+        const expected = parseSummary(await nativeSummary(source));
+        assert.equal(expected.listed.length, 20);
+        assert.equal(shown.figures.passedOver, 25);
+        assert.deepEqual(
+          shown.passed.map((row) => row.line),
+          expected.listed,
+        );
+        assert.equal(shown.passed[0].text, body[2]);
+        assert.equal(shown.more, `and ${expected.more} more`);
+      } finally {
+        await page.close();
+      }
+    });
+
+    test("a comma locale: ',' by default, used both ways; a choice of '.' is kept for the next visit", { skip: needs("locale") }, async () => {
+      const page = await openPage({ locale: "de-DE" });
+      try {
+        const checked = () => page.evaluate(() => document.querySelector('input[name="decimal-mark"]:checked').value);
+        assert.equal(await checked(), ",");
+        await choose(page, [commaBoard]);
+        const { native } = await assertSameAsNative(page, 0, commaBoard, ",");
+        assert.ok(native.bytes.includes(Buffer.from("22,5")), "an arc angle written with a comma");
+
+        await page.click('input[name="decimal-mark"][value="."]');
+        await page.reload();
+        assert.equal(await checked(), ".");
+        // Read with ".", the listing's "22,5" is no number.
+        await choose(page, [commaBoard]);
+        const failed = await convertNatively(commaBoard, ".");
+        assert.equal(failed.status, 1);
+        assert.equal((await entry(page, 0)).alert.message, failed.message);
+      } finally {
+        await page.close();
+      }
+    });
+
+    test("cancel ends the running conversion, offers no file, and the next listing still converts", async () => {
+      // Large enough that the conversion is still running when cancel is pressed.
+      const big = path.join(scratch, "big.txt");
+      const record = "Linie\t16\t2\t0\tGND\t5080\t5080\t45720\t5080\t508\t\r\n";
+      await writeFile(big, "Large listing\r\nBEGIN\r\n" + record.repeat(800000));
+      const page = await openPage();
+      try {
+        await page.upload("#listings", [big, sample, sample]);
+        // Part way through: some progress shown, not all of it.
+        await page.waitFor(() => {
+          const progress = document.querySelector("li.result:first-child progress");
+          return progress.value > 0 && progress.value < progress.max;
+        });
+        // The third waits in the queue: its cancel takes it out before it starts.
+        await page.click("li.result:nth-child(3) button.cancel");
+        await page.click("li.result:first-child button.cancel");
+        await waitForResults(page, 3);
+        const cancelled = await entry(page, 0);
+        assert.equal(cancelled.outcome, "cancelled");
+        assert.equal(cancelled.download, null);
+        assert.equal((await entry(page, 2)).outcome, "cancelled");
+        await assertSameAsNative(page, 1, sample, ".");
+      } finally {
+        await page.close();
+      }
+    });
+
+    test("keyboard alone: choose, convert, reach the file and the preview's controls, zoom, pan and switch a layer", async () => {
+      const page = await openPage();
+      try {
+        const focused = () =>
+          page.evaluate(() => {
+            const active = document.activeElement;
+            const label = active.labels?.[0]?.textContent.trim();
+            return active.getAttribute("aria-label") || label || active.textContent.trim() || active.tagName;
+          });
+        const tabTo = async (predicate, limit = 40) => {
+          const seen = [];
+          for (let i = 0; i < limit; i++) {
+            await page.press("Tab");
+            seen.push(await focused());
+            if (await page.evaluate(predicate)) return seen;
+          }
+          assert.fail(`not reached by Tab: ${predicate}; went through ${seen.join(" | ")}`);
+        };
+
+        const start = await tabTo(() => document.activeElement.id === "listings");
+        assert.equal(start.length, 1, "the file input comes first");
+        if (can("devtools")) {
+          // Space opens the file chooser; the test answers it in the person's place.
+          const session = await page.puppeteer.createCDPSession();
+          await session.send("Page.enable");
+          await session.send("Page.setInterceptFileChooserDialog", { enabled: true });
+          const opened = new Promise((resolve) => session.once("Page.fileChooserOpened", resolve));
+          await page.press("Space");
+          const chooser = await opened;
+          assert.equal(chooser.mode, "selectMultiple");
+          await session.send("DOM.setFileInputFiles", { files: [sample], backendNodeId: chooser.backendNodeId });
+          await waitForResults(page, 1);
+        } else {
+          // Only the DevTools protocol can answer the chooser that Space opens:
+          // the driver chooses the file in the focused input instead.
+          await choose(page, [sample]);
+        }
+        await assertSameAsNative(page, 0, sample, ".");
+
+        // The decimal mark follows the file input; then the result in reading order.
+        const order = await tabTo(() => document.activeElement.matches(".viewport"));
+        const position = (pattern) => order.findIndex((name) => pattern.test(name));
+        const wanted = [/^Point/, /^Download sample-board\.pcb$/, /^Zoom in$/, /^Fit$/, /^Layer/, /^Movable drawing of/];
+        const positions = wanted.map((pattern) => position(pattern));
+        assert.ok(
+          positions.every((at, i) => at >= 0 && (i === 0 || at > positions[i - 1])),
+          `focus order: ${order.join(" | ")}`,
+        );
+
+        const view = () =>
+          page.evaluate(() => {
+            const viewport = document.querySelector(".viewport");
+            return { scale: Number(viewport.dataset.scale), transform: viewport.querySelector("img").style.transform };
+          });
+        const fitted = await view();
+        await page.press("+");
+        assert.ok((await view()).scale > fitted.scale);
+        const zoomed = await view();
+        await page.press("ArrowLeft");
+        assert.notEqual((await view()).transform, zoomed.transform);
+        await page.press("0");
+        assert.deepEqual(await view(), fitted);
+
+        // Back to the first layer switch; Space turns its layer off.
+        let layer = null;
+        for (let i = 0; i < 20 && !layer; i++) {
+          await page.press("Tab", ["Shift"]);
+          layer = await page.evaluate(() => document.activeElement.closest(".layers") && document.activeElement.dataset.layer);
+        }
+        assert.ok(layer, "a layer switch is reached with Shift+Tab");
+        const image = (await entry(page, 0)).image;
+        await page.press("Space");
+        await page.waitFor((old) => document.querySelector(".viewport img").src !== old, [image]);
+        const layers = await shownLayers(page, (await entry(page, 0)).image);
+        assert.equal(layers[layer].hidden, true);
+      } finally {
+        await page.close();
+      }
+    });
+
+    test("a listing dropped on the box converts; the wheel zooms, a drag pans and Fit shows the whole board", async () => {
+      const page = await openPage();
+      try {
+        const text = await readFile(sample, "latin1");
+        await page.evaluate((text) => {
+          const bytes = Uint8Array.from(text, (c) => c.charCodeAt(0));
+          const transfer = new DataTransfer();
+          transfer.items.add(new File([bytes], "sample-board.txt", { type: "text/plain" }));
+          const zone = document.getElementById("dropzone");
+          for (const type of ["dragenter", "dragover", "drop"]) {
+            zone.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+          }
+        }, text);
+        await waitForResults(page, 1);
+        await assertSameAsNative(page, 0, sample, ".");
+
+        const view = () =>
+          page.evaluate(() => {
+            const viewport = document.querySelector(".viewport");
+            return { scale: Number(viewport.dataset.scale), transform: viewport.querySelector("img").style.transform };
+          });
+        await page.waitFor(() => document.querySelector(".viewport").dataset.scale);
+        const fitted = await view();
+        const centre = await page.evaluate(() => {
+          const viewport = document.querySelector(".viewport");
+          viewport.scrollIntoView({ block: "center" });
+          const box = viewport.getBoundingClientRect();
+          return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
+        });
+        await page.wheel(centre.x, centre.y, -300);
+        await page.waitFor((scale) => Number(document.querySelector(".viewport").dataset.scale) > scale, [fitted.scale]);
+        const zoomed = await view();
+        await page.drag(centre, { x: centre.x + 80, y: centre.y + 40 }, 4);
+        const dragged = await view();
+        assert.equal(dragged.scale, zoomed.scale);
+        const offset = (transform) => transform.match(/-?[\d.]+/g).map(Number);
+        const [x0, y0] = offset(zoomed.transform);
+        const [x1, y1] = offset(dragged.transform);
+        assert.ok(Math.abs(x1 - x0 - 80) < 1 && Math.abs(y1 - y0 - 40) < 1, `${zoomed.transform} -> ${dragged.transform}`);
+        await page.click(".preview-tools button:last-child");
+        assert.deepEqual(await view(), fitted);
+      } finally {
+        await page.close();
+      }
+    });
+
+    test("zoom in three times, then Fit: each step the same factor, Fit the whole drawing exactly", async () => {
+      const page = await openPage();
+      try {
+        await choose(page, [sample]);
+        await page.waitFor(() => document.querySelector(".viewport").dataset.scale);
+        // The image's size on screen, the viewport's box and the drawing's proportions.
+        const shown = () =>
+          page.evaluate(() => {
+            const viewport = document.querySelector(".viewport");
+            const image = viewport.querySelector("img").getBoundingClientRect();
+            const box = viewport.getBoundingClientRect();
+            return { width: image.width, height: image.height, boxWidth: box.width, boxHeight: box.height };
+          });
+        const { image } = await entry(page, 0);
+        const [, , boxWidth, boxHeight] = /viewBox="([^"]*)"/
+          .exec((await blobBytes(page, image)).toString("utf8"))[1]
+          .split(" ")
+          .map(Number);
+        const near = (actual, expected, what) =>
+          assert.ok(Math.abs(actual - expected) < 0.5, `${what}: ${actual} against ${expected}`);
+
+        const fitted = await shown();
+        for (let step = 1; step <= 3; step++) {
+          await page.click(".preview-tools button:first-child");
+          const zoomed = await shown();
+          near(zoomed.width, fitted.width * 1.25 ** step, `width after ${step} zoom steps`);
+          near(zoomed.height, fitted.height * 1.25 ** step, `height after ${step} zoom steps`);
+        }
+        await page.click(".preview-tools button:last-child");
+        const again = await shown();
+        near(again.width, fitted.width, "width fitted again");
+        near(again.height, fitted.height, "height fitted again");
+        // Fitted: the whole drawing in its own proportions, touching two sides.
+        const fit = Math.min(fitted.boxWidth / boxWidth, fitted.boxHeight / boxHeight);
+        near(fitted.width, boxWidth * fit, "fitted width");
+        near(fitted.height, boxHeight * fit, "fitted height");
+      } finally {
+        await page.close();
+      }
+    });
+
+    test("a strict policy, installable, and after one visit it opens and converts offline, asking only its own origin", async () => {
+      const own = await serveSite();
+      const page = await engine.open({ init: watch });
+      try {
+        await page.goto(own.url);
+        const policy = await page.evaluate(
+          () => document.querySelector('meta[http-equiv="Content-Security-Policy"]').content,
+        );
+        for (const directive of [
+          "default-src 'self'",
+          "script-src 'self' 'wasm-unsafe-eval'",
+          "img-src 'self' blob:",
+          "worker-src 'self'",
+          "connect-src 'self'",
+          "object-src 'none'",
+          "base-uri 'none'",
+        ]) {
+          assert.ok(policy.split(/\s*;\s*/).includes(directive), `policy lacks ${directive}`);
+        }
+        const html = await readFile(path.join(siteDir, "index.html"), "utf8");
+        assert.doesNotMatch(html, /<script(?![^>]*\ssrc=)[^>]*>/, "no inline script");
+        assert.doesNotMatch(html, /\sstyle=/, "no style attribute");
+
+        // The service worker keeps the site once it controls the page.
+        const controlled = await page.evaluate(() => {
+          const control = (async () => {
+            await navigator.serviceWorker.ready;
+            if (!navigator.serviceWorker.controller) {
+              await new Promise((resolve) => navigator.serviceWorker.addEventListener("controllerchange", resolve));
+            }
+            return true;
+          })();
+          return Promise.race([control, new Promise((resolve) => setTimeout(() => resolve(false), 30000))]);
+        });
+        assert.ok(controlled, "the service worker took control of the page");
+
+        // Installable: the manifest the page links to names icons the site has.
+        const linked = await page.evaluate(() => document.querySelector('link[rel="manifest"]').href);
+        const icons = (await (await fetch(linked)).json()).icons;
+        assert.ok(icons.some((icon) => icon.sizes === "256x256" && icon.type === "image/png"));
+        for (const icon of icons) {
+          assert.equal((await fetch(new URL(icon.src, linked))).status, 200, icon.src);
+        }
+        if (can("devtools")) {
+          // Chromium's own reading of it: no errors, nothing that stops an install.
+          const session = await page.puppeteer.createCDPSession();
+          const manifest = await session.send("Page.getAppManifest");
+          assert.deepEqual(manifest.errors, []);
+          // The test's context of its own counts as incognito, where nothing installs.
+          const { installabilityErrors } = await session.send("Page.getInstallabilityErrors");
+          assert.deepEqual(
+            installabilityErrors.filter((error) => error.errorId !== "in-incognito"),
+            [],
+          );
+        }
+        // After that one visit, with nothing converted yet: the server gone and,
+        // where the engine can be told so, the browser offline.
+        if (can("offline")) await page.setOffline(true);
+        await own.close();
+        await page.reload();
+        await choose(page, [sample]);
+        await assertSameAsNative(page, 0, sample, ".");
+        assert.deepEqual(await page.evaluate(() => window.policyViolations), []);
+
+        // Classic WebDriver sees no requests: in WebKit only the server's log
+        // speaks, and it cannot see a request to another origin.
+        if (page.requests) {
+          const foreign = page.requests.filter((url) => !url.startsWith(own.origin + "/") && !/^(blob|data):/.test(url));
+          assert.deepEqual(foreign, []);
+          assert.ok(page.requests.some((url) => url.endsWith("/padloom-core.wasm")), "the requests were seen");
+        }
+      } finally {
+        await page.close();
+        await own.close();
+      }
+    });
+
+    // Firefox can only be shown light: WebDriver BiDi emulates no colour scheme.
+    for (const scheme of ["light", "dark"]) {
+      const skip = scheme === "dark" && needs("colorScheme");
+      test(`no serious or critical accessibility violation (${scheme}), and nothing wider than a phone`, { skip }, async () => {
+        const page = await openPage(can("colorScheme") ? { colorScheme: scheme } : {});
+        try {
+          assert.equal(
+            await page.evaluate(() => matchMedia("(prefers-color-scheme: dark)").matches),
+            scheme === "dark",
+          );
+          await choose(page, [sample, failing]);
+          // Run as the driver's own script, which the page's policy does not govern.
+          await page.addScript(await readFile(axePath, "utf8"));
+          const violations = await page.evaluate(async () => {
+            const result = await window.axe.run(document);
+            return result.violations
+              .filter((violation) => violation.impact === "serious" || violation.impact === "critical")
+              .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target).join(", ")}`);
+          });
+          assert.deepEqual(violations, []);
+          // MiniBrowser's window cannot be made as narrow as a phone: WebKit is
+          // held to its narrowest.
+          const { width } = await page.setSize(360, 740);
+          if (engineName !== "webkit") assert.equal(width, 360);
+          const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+          assert.ok(overflow <= 0, `the page is ${overflow}px wider than a ${width}px screen`);
+        } finally {
+          await page.close();
+        }
+      });
+    }
+
+    test("a conversion with its preview on screen, the README's picture from Chromium", async () => {
+      const page = await openPage({ width: 1200, height: 900 });
+      try {
+        await choose(page, [sample]);
+        await assertSameAsNative(page, 0, sample, ".");
+        await page.waitFor(() => document.querySelector(".viewport img").complete);
+        const fullPage = engineName === "chromium";
+        const png = await page.screenshot({ fullPage });
+        assert.ok(png.subarray(0, 8).equals(Buffer.from("\x89PNG\r\n\x1a\n", "latin1")), "a PNG");
+        const scale = await page.evaluate(() => window.devicePixelRatio);
+        assert.equal(png.readUInt32BE(16), 1200 * scale, "as wide as the viewport");
+        if (fullPage) await writeFile(screenshot, png);
+      } finally {
+        await page.close();
+      }
+    });
+  });
+}
