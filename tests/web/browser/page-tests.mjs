@@ -31,7 +31,9 @@ const fixtures = path.join(repoRoot, "tests/web/browser/fixtures");
 const failing = path.join(fixtures, "board.txt");
 const notListing = path.join(fixtures, "notes.txt");
 const commaBoard = path.join(fixtures, "comma-board.txt");
+// The README's picture, rewritten only when asked, so that a test run leaves the tree as it was.
 const screenshot = path.resolve(repoRoot, process.env.PADLOOM_SCREENSHOT ?? "docs/web.png");
+const updateScreenshots = process.env.UPDATE_SCREENSHOTS === "1";
 
 const summaryKeys = ["lines", "rectangles", "lineRecords", "arcs", "texts", "pads", "packages", "components"];
 
@@ -664,7 +666,7 @@ export function describePage(engineName) {
       });
     }
 
-    test("a conversion with its preview on screen, the README's picture from Chromium", async () => {
+    test("a conversion with its preview on screen; the README's picture only when asked", async () => {
       const page = await openPage({ width: 1200, height: 900 });
       try {
         await choose(page, [sample]);
@@ -675,7 +677,7 @@ export function describePage(engineName) {
         assert.ok(png.subarray(0, 8).equals(Buffer.from("\x89PNG\r\n\x1a\n", "latin1")), "a PNG");
         const scale = await page.evaluate(() => window.devicePixelRatio);
         assert.equal(png.readUInt32BE(16), 1200 * scale, "as wide as the viewport");
-        if (fullPage) await writeFile(screenshot, png);
+        if (fullPage && updateScreenshots) await writeFile(screenshot, png);
       } finally {
         await page.close();
       }
