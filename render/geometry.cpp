@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+
+#include "render/trigonometry.h"
 
 namespace padloom {
 
@@ -29,25 +30,9 @@ void Box::Add(Point p, double halfWidth, double halfHeight) {
 }
 
 Point UnitVector(double degrees) {
-    double turn = std::fmod(degrees, 360.0);
-    if (turn < 0) {
-        turn += 360.0;
-    }
-    // cos(90°) computed in radians is 6e-17, not 0: keep the quarters exact.
-    if (turn == 0) {
-        return {1, 0};
-    }
-    if (turn == 90) {
-        return {0, 1};
-    }
-    if (turn == 180) {
-        return {-1, 0};
-    }
-    if (turn == 270) {
-        return {0, -1};
-    }
-    const double radians = turn * std::numbers::pi / 180.0;
-    return {std::cos(radians), std::sin(radians)};
+    // Not std::cos and std::sin: their last bits differ between C libraries,
+    // and the picture must have the same bytes from every build.
+    return {CosDegrees(degrees), SinDegrees(degrees)};
 }
 
 double CounterClockwiseSweep(double startDegrees, double endDegrees) {

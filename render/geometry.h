@@ -25,7 +25,8 @@ private:
     double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
 };
 
-// cos and sin of an angle in degrees, exact at multiples of 90:
+// cos and sin of an angle in degrees (CosDegrees, SinDegrees: the same on every
+// build), exact at multiples of 90:
 //   90 -> (0, 1)   -180 -> (-1, 0)   450 -> (0, 1)   45 -> (0.7071..., 0.7071...)
 Point UnitVector(double degrees);
 
