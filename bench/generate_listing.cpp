@@ -1,4 +1,4 @@
-// generate_listing SIZE [SEED] > listing.txt
+// generate_listing [--many-angles] SIZE [SEED] > listing.txt
 //
 // Writes a deterministic board listing of about SIZE bytes (suffixes K, M, G) to
 // standard output: a free section of tracks, vias, arcs, texts and outlines,
@@ -8,6 +8,11 @@
 // passed over, as in a real export. The same SIZE and SEED give the same bytes
 // on every machine: the generator has its own random numbers and its own
 // number formatting.
+//
+// --many-angles makes two in five free primitives arcs and gives arcs and
+// texts angles of every kind: negative, beyond a turn, far beyond, with up to
+// six decimals, at multiples of 15 degrees and at the quarters, for the
+// preview's comparisons between builds. Without it the listing is unchanged.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -54,7 +59,9 @@ constexpr std::string_view kTexts[] = {"REV 2", "TOP", "BOTTOM", "POWER IN", "GN
 
 class Listing {
 public:
-    explicit Listing(std::uint64_t seed) : random_(seed) { line_.reserve(512); }
+    Listing(std::uint64_t seed, bool manyAngles) : random_(seed), manyAngles_(manyAngles) {
+        line_.reserve(512);
+    }
 
     std::uint64_t Bytes() const { return bytes_; }
     std::uint64_t Lines() const { return lines_; }
@@ -69,6 +76,10 @@ public:
     // Free section: mostly tracks, then vias, texts, arcs, outlines and
     // lines of other kinds that the conversion passes over.
     void FreePrimitive() {
+        if (manyAngles_ && random_.Chance(40)) {
+            Arc(FreeLayer());
+            return;
+        }
         const long kind = random_.Between(1, 100);
         if (kind <= 62) {
             Track(FreeLayer(), 150, 1000);
@@ -241,6 +252,10 @@ private:
     }
 
     void Angle() {
+        if (manyAngles_) {
+            AnyAngle();
+            return;
+        }
         if (random_.Chance(75)) {
             Number(90 * random_.Between(0, 3));
         } else {
@@ -248,7 +263,28 @@ private:
         }
     }
 
+    // Every kind of angle a listing could hold.
+    void AnyAngle() {
+        const long kind = random_.Between(1, 100);
+        if (kind <= 15) {
+            Number(90 * random_.Between(-8, 8));
+        } else if (kind <= 30) {
+            Number(15 * random_.Between(-48, 48));
+        } else if (kind <= 75) {
+            SignedReal(random_.Between(0, 720), random_.Between(1, 6));
+        } else if (kind <= 90) {
+            Real(random_.Between(0, 359), random_.Between(1, 99));
+        } else {
+            SignedReal(random_.Between(0, 10000000), random_.Between(0, 3));
+        }
+    }
+
     void Rotation() {
+        if (manyAngles_) {
+            // The conversion rounds a text's rotation to a whole degree.
+            Number(random_.Between(-720, 720));
+            return;
+        }
         if (random_.Chance(90)) {
             Number(90 * random_.Between(0, 3));
         } else {
@@ -276,6 +312,22 @@ private:
         line_.push_back('\t');
     }
 
+    // whole and a fraction of `digits` random digits, negative at random; the
+    // sign stays when the whole is 0 ("-0.25").
+    void SignedReal(long whole, long digits) {
+        if (random_.Chance(50)) {
+            line_.push_back('-');
+        }
+        line_.append(std::to_string(whole < 0 ? -whole : whole));
+        if (digits > 0) {
+            line_.push_back('.');
+            for (long i = 0; i < digits; ++i) {
+                line_.push_back(static_cast<char>('0' + random_.Between(0, 9)));
+            }
+        }
+        line_.push_back('\t');
+    }
+
     void End() {
         line_.append("\r\n");
         bytes_ += line_.size() - lineStart_;
@@ -284,6 +336,7 @@ private:
     }
 
     Random random_;
+    bool manyAngles_;
     std::string line_;
     std::size_t lineStart_ = 0;
     std::uint64_t bytes_ = 0;
@@ -314,16 +367,22 @@ std::uint64_t ParseSize(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool manyAngles = argc >= 2 && std::string_view(argv[1]) == "--many-angles";
+    if (manyAngles) {
+        --argc;
+        ++argv;
+    }
     const std::uint64_t size = argc >= 2 ? ParseSize(argv[1]) : 0;
     if (argc < 2 || argc > 3 || size == 0) {
-        std::fprintf(stderr, "usage: generate_listing SIZE[K|M|G] [SEED] > listing.txt\n");
+        std::fprintf(stderr,
+                     "usage: generate_listing [--many-angles] SIZE[K|M|G] [SEED] > listing.txt\n");
         return 64;
     }
     const std::uint64_t seed = argc == 3 ? std::strtoull(argv[2], nullptr, 10) : 1;
     static char buffer[1 << 20];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
 
-    Listing listing(seed);
+    Listing listing(seed, manyAngles);
     listing.Header();
     // About three fifths of a board's lines are free primitives.
     const std::uint64_t freeSection = size / 5 * 3;
