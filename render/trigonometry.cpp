@@ -11,8 +11,8 @@ namespace {
 constexpr double PiOver180High = 0x1.1df46a2529d39p-6;
 constexpr double PiOver180Low = 0x1.5c1d8becdd291p-62;
 
-// 1/n!, correctly rounded: n! is an exact double up to 22!, and the compiler
-// divides as the hardware does.
+// 1/n!, correctly rounded: n! is an exact double up to 22!, and a division
+// worked out by the compiler rounds as the hardware's does.
 constexpr double InverseFactorial(int n) {
     double factorial = 1;
     for (int i = 2; i <= n; ++i) {
@@ -22,7 +22,7 @@ constexpr double InverseFactorial(int n) {
 }
 
 // The Taylor series' coefficients. On |x| <= pi/4 the first term left out is
-// below 2^-60 of the result: x^19/19! of the sine, x^18/18! of the cosine.
+// below 2^-58 of the result: x^19/19! of the sine, x^18/18! of the cosine.
 constexpr double S3 = -InverseFactorial(3), S5 = InverseFactorial(5), S7 = -InverseFactorial(7),
                  S9 = InverseFactorial(9), S11 = -InverseFactorial(11), S13 = InverseFactorial(13),
                  S15 = -InverseFactorial(15), S17 = InverseFactorial(17);
@@ -31,8 +31,8 @@ constexpr double C4 = InverseFactorial(4), C6 = -InverseFactorial(6), C8 = Inver
                  C14 = -InverseFactorial(14), C16 = InverseFactorial(16);
 
 // Dekker's exact product: a * b == product + the result, with product the
-// rounded a * b. Veltkamp's split cuts each factor into two halves of at most
-// 26 bits, whose products are exact.
+// rounded a * b. Veltkamp's split cuts each factor into two halves of 26 bits
+// (the low one signed), whose products are exact.
 void Split(double a, double& high, double& low) {
     const double scaled = 134217729.0 * a;  // 2^27 + 1
     high = scaled - (scaled - a);
