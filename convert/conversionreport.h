@@ -52,6 +52,10 @@ struct ConversionReport {
     // A failing write, however it came about, is the destination's.
     ConversionFile FailedFile = ConversionFile::None;
     std::uint64_t FailedLine = 0;
+    // The text of that line, cut like a passed-over line's, kept when the
+    // failure is raised (also the second line's when the header is rejected);
+    // empty when the line could not be read.
+    std::string FailedLineText;
 
     // Called now and then (every ProgressLines lines) with the listing's
     // bytes read so far, when set.

@@ -120,7 +120,9 @@ bool AtListingEnd(LineReader& source, ConversionReport& report) {
 bool ConvertLines(LineReader& source, TextWriter& destination, ConversionReport& report) {
     std::string spill;  // one buffer for every line not read in one piece, its capacity kept
     ReadListingLine(source, spill, report);
-    if (!ContainsKeyword(ReadListingLine(source, spill, report), "BEGIN")) {
+    const std::string_view second = ReadListingLine(source, spill, report);
+    if (!ContainsKeyword(second, "BEGIN")) {
+        report.FailedLineText = second.substr(0, ConversionReport::PassedOverTextKept);
         return false;
     }
     PcbAsciiWriter out(destination);
@@ -136,6 +138,7 @@ bool ConvertLines(LineReader& source, TextWriter& destination, ConversionReport&
             throw;  // a write: the destination's, marked on the way out
         } catch (...) {
             FailedOnLine(report, report.Lines);
+            report.FailedLineText = line.substr(0, ConversionReport::PassedOverTextKept);
             throw;
         }
         if (report.Lines % ConversionReport::ProgressLines == 0 && report.Progress) {

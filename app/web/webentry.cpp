@@ -22,7 +22,6 @@
 #include "textio/decimalmark.h"
 #include "textio/failures.h"
 #include "textio/fileaccess.h"
-#include "textio/linereader.h"
 #include "textio/web/regionalmark.h"
 
 namespace {
@@ -30,9 +29,6 @@ namespace {
 constexpr int StatusConverted = 0;
 constexpr int StatusFailed = 1;
 constexpr int StatusUnknownFormat = 2;
-
-// A failing line's text is cut like a passed-over line's.
-constexpr std::size_t LineTextKept = padloom::ConversionReport::PassedOverTextKept;
 
 // clang-format off
 EM_JS(void, JsProgress, (double bytesRead), {
@@ -130,28 +126,6 @@ std::string SummaryJson(const padloom::ConversionReport& report) {
         .Number("passedOver", report.PassedOver)
         .Raw("passedOverLines", lines);
     return summary.Text();
-}
-
-// The text of the listing's line `number`, read afresh (only after a
-// conversion ended early); empty when it cannot be read.
-std::string ListingLine(const std::string& sourcePath, std::uint64_t number) {
-    std::string line;
-    try {
-        padloom::LineReader reader;
-        reader.Open(sourcePath);
-        // Past the end the line is empty, as the conversion read it.
-        for (std::uint64_t read = 0; read < number; ++read) {
-            if (reader.AtEnd()) {
-                line.clear();
-                break;
-            }
-            reader.ReadLine(line);
-        }
-        reader.Close();
-    } catch (const std::exception&) {
-        return "";
-    }
-    return line.substr(0, LineTextKept);
 }
 
 // The JSON of one outcome; the result string lives until the next call.
@@ -273,7 +247,7 @@ EMSCRIPTEN_KEEPALIVE const char* padloom_convert(const char* sourcePath, const c
         .Utf8("place", place)
         .Latin1("text", text)
         .Number("line", line)
-        .Latin1("lineText", line == 0 ? std::string() : ListingLine(sourcePath, line))
+        .Latin1("lineText", line == 0 ? std::string() : report.FailedLineText)
         .Raw("summary", SummaryJson(report));
     return Outcome(outcome.Text());
 }

@@ -1,5 +1,7 @@
 // Runs one conversion at a time in a Web Worker, so the page never waits on
-// it. Cancelling ends the worker; the next conversion starts a new one.
+// it. Cancelling ends the worker, and so does a worker whose core did not
+// start; the next conversion starts a new one. Drawings are made by a second
+// worker, so that a file is offered before its picture is made.
 
 export class Cancelled extends Error {
   constructor() {
@@ -25,6 +27,7 @@ export class Converter {
         if (message && message.type === "progress") {
           onProgress(message.read, message.size);
         } else if (message && message.type === "done") {
+          if (message.coreFailed) this.#discardWorker();
           this.#settle().resolve(message);
         }
       };
@@ -35,6 +38,11 @@ export class Converter {
       };
       worker.postMessage({ type: "convert", file, decimalMark });
     });
+  }
+
+  // Starts the worker, and with it the core, before the first listing comes.
+  prepare() {
+    this.#ensureWorker();
   }
 
   cancel() {
@@ -63,5 +71,54 @@ export class Converter {
     const pending = this.#pending;
     this.#pending = null;
     return pending;
+  }
+}
+
+// Draws finished files one after the other; each answer is the worker's
+// "drawing" message (see drawing.js).
+export class Drawer {
+  #worker = null;
+  #waiting = new Map();
+  #nextId = 1;
+
+  prepare() {
+    this.#ensureWorker();
+  }
+
+  draw(output, rasterSide) {
+    const worker = this.#ensureWorker();
+    const id = this.#nextId++;
+    return new Promise((resolve) => {
+      this.#waiting.set(id, resolve);
+      worker.postMessage({ type: "draw", id, output, rasterSide });
+    });
+  }
+
+  #ensureWorker() {
+    if (this.#worker) return this.#worker;
+    const worker = new Worker("worker.js");
+    worker.onmessage = (event) => {
+      const message = event.data;
+      const resolve = this.#waiting.get(message.id);
+      this.#waiting.delete(message.id);
+      if (resolve) resolve(message);
+      // A worker whose core did not start is replaced for the next drawing.
+      if (message.coreFailed) this.#discard(worker);
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      this.#discard(worker);
+      for (const resolve of this.#waiting.values()) {
+        resolve({ kind: "none", reason: "The drawing could not be made: its worker stopped." });
+      }
+      this.#waiting.clear();
+    };
+    this.#worker = worker;
+    return worker;
+  }
+
+  #discard(worker) {
+    worker.terminate();
+    if (this.#worker === worker) this.#worker = null;
   }
 }

@@ -1,11 +1,14 @@
 // The page: takes listings from the file input or a drop, converts them one
-// after the other in the worker, and shows each one's file, preview and summary,
-// or its failure.
+// after the other in a worker, and shows each one's file and summary, or its
+// failure, as soon as it is converted; the preview follows from a second
+// worker. Two or more files can be had as one zip.
 
-import { Cancelled, Converter } from "./converter.js";
+import { Cancelled, Converter, Drawer } from "./converter.js";
 import { localeDecimalMark, storeDecimalMark, storedDecimalMark } from "./decimalmark.js";
+import { element } from "./dom.js";
 import { Preview } from "./preview.js";
 import { summaryTable } from "./summary.js";
+import { zipBlob } from "./zip.js";
 
 const input = document.getElementById("listings");
 const dropzone = document.getElementById("dropzone");
@@ -15,18 +18,24 @@ const status = document.getElementById("status");
 const list = document.getElementById("results");
 const clearButton = document.getElementById("clear");
 const template = document.getElementById("result-template");
+const downloadAll = document.getElementById("download-all");
+const batchSummary = document.getElementById("batch");
 
 const converter = new Converter();
+const drawer = new Drawer();
 const queue = [];
 const finished = new Set();
 let running = null;
+// The listings chosen since the queue was last empty, for the batch's summary.
+let batch = [];
+let zipUrl = null;
 
-function element(tag, className, text) {
-  const node = document.createElement(tag);
-  if (className) node.className = className;
-  if (text !== undefined) node.textContent = text;
-  return node;
-}
+// A large board's layers are painted at this many pixels on their longer side.
+const rasterSide = 2048;
+
+// The cores compile while the person chooses a listing.
+converter.prepare();
+drawer.prepare();
 
 function byteCount(bytes) {
   const units = ["bytes", "kB", "MB", "GB"];
@@ -76,6 +85,7 @@ for (const choice of markChoices) {
 // --- choosing listings
 
 function enqueue(files) {
+  if (!running && queue.length === 0) batch = [];
   for (const file of files) {
     const item = { file, node: template.content.firstElementChild.cloneNode(true), urls: [], preview: null };
     item.node.querySelector(".result-name").textContent = file.name;
@@ -87,6 +97,7 @@ function enqueue(files) {
     cancel.addEventListener("click", () => cancelItem(item));
     list.append(item.node);
     queue.push(item);
+    batch.push(item);
   }
   if (files.length > 0) next();
 }
@@ -141,7 +152,11 @@ function finish(item, outcome) {
 }
 
 async function next() {
-  if (running || queue.length === 0) return;
+  if (running) return;
+  if (queue.length === 0) {
+    tellBatch();
+    return;
+  }
   const item = queue.shift();
   running = item;
   const { file, node } = item;
@@ -172,9 +187,12 @@ async function next() {
   next();
 }
 
+// The file is offered at once; its drawing takes the placeholder's place when
+// the drawing worker answers.
 function showSuccess(item, result) {
   const body = item.node.querySelector(".result-body");
   finish(item, "converted");
+  item.output = { name: result.name, blob: result.output, crc: result.crc };
   const url = URL.createObjectURL(result.output);
   item.urls.push(url);
   const download = element("a", "download", `Download ${result.name}`);
@@ -186,17 +204,28 @@ function showSuccess(item, result) {
 
   // Side by side on a wide screen, one above the other on a narrow one.
   const detail = element("div", "result-detail");
-  if (result.svg) {
-    item.preview = new Preview(result.svg, result.name);
-    detail.append(item.preview.element);
-  } else {
-    detail.append(element("p", "note", "This board is too large to preview here; the file is complete."));
-  }
+  const placeholder = element("p", "note drawing-pending", "Drawing the preview…");
+  detail.append(placeholder);
   const figures = element("div", "figures");
   figures.append(summaryTable(result.summary, item.file.name));
   detail.append(figures);
   body.append(detail);
   status.textContent = `${item.file.name} converted: ${result.name} is ready to download.`;
+  offerAll();
+
+  drawer.draw(result.output, rasterSide).then((drawing) => {
+    if (!item.node.isConnected) {
+      return;
+    }
+    if (drawing.kind === "none") {
+      placeholder.textContent = drawing.reason;
+      placeholder.classList.remove("drawing-pending");
+      placeholder.classList.add("no-drawing");
+      return;
+    }
+    item.preview = new Preview(drawing, result.name);
+    placeholder.replaceWith(item.preview.element);
+  });
 }
 
 function showFailure(item, result) {
@@ -214,6 +243,48 @@ function showFailure(item, result) {
   status.textContent = `${item.file.name} was not converted.`;
 }
 
+// --- the batch: how it went, and every file in one zip
+
+function converted() {
+  return [...list.querySelectorAll("li.result")]
+    .map((node) => [...finished].find((item) => item.node === node))
+    .filter((item) => item && item.output);
+}
+
+function offerAll() {
+  if (zipUrl) URL.revokeObjectURL(zipUrl);
+  zipUrl = null;
+  const files = converted();
+  downloadAll.closest("p").hidden = files.length < 2;
+  if (files.length < 2) {
+    downloadAll.removeAttribute("href");
+    return;
+  }
+  try {
+    zipUrl = URL.createObjectURL(zipBlob(files.map((item) => item.output)));
+    downloadAll.href = zipUrl;
+    downloadAll.textContent = `Download all ${files.length} files as one zip`;
+  } catch (error) {
+    downloadAll.closest("p").hidden = true;
+    batchSummary.hidden = false;
+    batchSummary.textContent = error.message;
+  }
+}
+
+function tellBatch() {
+  if (batch.length < 2) return;
+  const count = (outcome) => batch.filter((item) => item.node.dataset.outcome === outcome);
+  const names = (items) => items.map((item) => item.file.name).join(", ");
+  const failed = count("failed");
+  const cancelled = count("cancelled");
+  let text = `${count("converted").length} of ${batch.length} listings converted.`;
+  if (failed.length > 0) text += ` Not converted: ${names(failed)}.`;
+  if (cancelled.length > 0) text += ` Cancelled: ${names(cancelled)}.`;
+  batchSummary.textContent = text;
+  batchSummary.hidden = false;
+  status.textContent = text;
+}
+
 clearButton.addEventListener("click", () => {
   for (const item of finished) {
     for (const url of item.urls) URL.revokeObjectURL(url);
@@ -221,6 +292,8 @@ clearButton.addEventListener("click", () => {
     item.node.remove();
   }
   finished.clear();
+  offerAll();
+  batchSummary.hidden = true;
   clearButton.disabled = true;
   status.textContent = "Finished listings cleared.";
   input.focus();
@@ -228,8 +301,34 @@ clearButton.addEventListener("click", () => {
 
 // --- offline
 
+// The service worker serves this page's version until the page lets a new
+// one, kept whole, take over: the page says so and reloads when asked.
+const updateNotice = document.getElementById("update");
+
+function offerUpdate(waiting) {
+  updateNotice.hidden = false;
+  updateNotice.querySelector("button").onclick = () => {
+    navigator.serviceWorker.addEventListener("controllerchange", () => window.location.reload());
+    waiting.postMessage("take-over");
+  };
+}
+
+async function keepOffline() {
+  const registration = await navigator.serviceWorker.register("sw.js");
+  // A first visit has no version yet to replace.
+  const ready = (worker) => worker.state === "installed" && navigator.serviceWorker.controller;
+  const watch = (worker) => {
+    if (!worker) return;
+    if (ready(worker)) offerUpdate(worker);
+    else worker.addEventListener("statechange", () => ready(worker) && offerUpdate(worker));
+  };
+  watch(registration.waiting);
+  watch(registration.installing);
+  registration.addEventListener("updatefound", () => watch(registration.installing));
+}
+
 if ("serviceWorker" in navigator) {
-  navigator.serviceWorker.register("sw.js").catch(() => {
+  keepOffline().catch(() => {
     // Without it the page still works, only not offline.
   });
 }

@@ -1,7 +1,10 @@
-// The board preview: the renderer's SVG shown as an image from a Blob URL, so
-// that nothing in it can run, with zoom, pan and a switch per layer. Hiding a
-// layer rebuilds the SVG text from a parsed copy; the SVG never joins the
-// page's own document.
+// The board preview: the worker's drawing, one picture per layer stacked in
+// one element, with zoom, pan and a switch per layer that only hides or shows
+// its picture. Each layer is an image from a Blob URL: a small board's as SVG,
+// so that nothing in it can run and it never joins the page's own document; a
+// large board's as a bitmap painted in the worker.
+
+import { element } from "./dom.js";
 
 const layerNames = new Map([
   ["1", "top copper"],
@@ -19,47 +22,9 @@ const largestSide = 16384;
 
 let nextId = 0;
 
-// CSS pixels per unit of an SVG length.
-const cssPixels = new Map([
-  ["", 1],
-  ["px", 1],
-  ["in", 96],
-  ["cm", 96 / 2.54],
-  ["mm", 96 / 25.4],
-  ["q", 96 / 101.6],
-  ["pt", 96 / 72],
-  ["pc", 16],
-]);
-
-function cssLength(text) {
-  const match = /^\s*(\d*\.?\d+(?:e[-+]?\d+)?)\s*([a-z]*)\s*$/i.exec(text ?? "");
-  const unit = match && cssPixels.get(match[2].toLowerCase());
-  const length = unit && Number(match[1]) * unit;
-  return length > 0 && Number.isFinite(length) ? length : null;
-}
-
-// The drawing's own size in CSS pixels from its root's width, height and
-// viewBox, or null when they do not give it.
-function drawingSize(svg) {
-  let width = cssLength(svg?.getAttribute("width"));
-  let height = cssLength(svg?.getAttribute("height"));
-  const box = (svg?.getAttribute("viewBox") ?? "").trim().split(/[\s,]+/).map(Number);
-  const ratio = box.length === 4 && box[2] > 0 && box[3] > 0 ? box[2] / box[3] : null;
-  if (width && !height && ratio) height = width / ratio;
-  if (height && !width && ratio) width = height * ratio;
-  return width && height ? { width, height } : null;
-}
-
-function element(tag, className, text) {
-  const node = document.createElement(tag);
-  if (className) node.className = className;
-  if (text !== undefined) node.textContent = text;
-  return node;
-}
-
 export class Preview {
-  #document;
-  #url = null;
+  #urls = [];
+  #layers = new Map();
   #image;
   #viewport;
   #scale = 1;
@@ -67,14 +32,15 @@ export class Preview {
   #y = 0;
   #fitted = false;
   #drag = null;
-  // The drawing's own size, taken once: once the image has a CSS size, WebKit
-  // reports that as its naturalWidth, and zooming from it would compound.
+  // The drawing's own size, taken once from the worker's reading of the SVG's
+  // width and height: once an image has a CSS size, WebKit reports that as its
+  // naturalWidth, and zooming from it would compound.
   #size;
 
-  // svgText: the renderer's SVG; name: the PCB ASCII file's name, for labels.
-  constructor(svgText, name) {
-    this.#document = new DOMParser().parseFromString(svgText, "image/svg+xml");
-    this.#size = drawingSize(this.#document.querySelector("svg"));
+  // drawing: the worker's "svg" or "bitmap" drawing; name: the PCB ASCII
+  // file's name, for labels.
+  constructor(drawing, name) {
+    this.#size = { width: drawing.width, height: drawing.height };
     const id = `preview-${++nextId}`;
     this.element = element("section", "preview");
     this.element.setAttribute("aria-labelledby", `${id}-heading`);
@@ -98,20 +64,30 @@ export class Preview {
     this.#viewport.setAttribute("role", "group");
     this.#viewport.setAttribute("aria-label", `Movable drawing of ${name}`);
     this.#viewport.setAttribute("aria-describedby", `${id}-keys`);
-    this.#image = element("img");
-    this.#image.alt = `Drawing of ${name}`;
-    this.#image.draggable = false;
-    this.#image.addEventListener("load", () => {
-      // The first load comes before any CSS size, so the image's own size is still its natural one.
-      if (!this.#size && this.#image.naturalWidth > 0 && this.#image.naturalHeight > 0) {
-        this.#size = { width: this.#image.naturalWidth, height: this.#image.naturalHeight };
-      }
-      if (!this.#fitted) {
-        this.#fitted = true;
-        this.fit();
-      }
-    });
+    this.#image = element("div", "drawing");
+    this.#image.setAttribute("role", "img");
+    this.#image.setAttribute("aria-label", `Drawing of ${name}`);
+    for (const { layer, colour, image } of drawing.layers) {
+      const picture = element("img");
+      picture.alt = "";
+      picture.draggable = false;
+      picture.decoding = "async";
+      const url = URL.createObjectURL(image);
+      this.#urls.push(url);
+      picture.src = url;
+      picture.dataset.layer = layer;
+      this.#layers.set(layer, { picture, colour });
+      this.#image.append(picture);
+    }
     this.#viewport.append(this.#image);
+    // Fitted once the viewport has its size on the page.
+    const sized = new ResizeObserver(() => {
+      if (this.#fitted || this.#viewport.getBoundingClientRect().width === 0) return;
+      this.#fitted = true;
+      sized.disconnect();
+      this.fit();
+    });
+    sized.observe(this.#viewport);
     const keys = element(
       "p",
       "hint",
@@ -121,26 +97,16 @@ export class Preview {
 
     this.element.append(heading, tools, this.#layerSwitches(id), this.#viewport, keys);
     this.#listen();
-    this.#show();
   }
 
-  // Layer numbers in the order of their first group.
+  // Layer numbers, lowest first, as they are stacked.
   layers() {
-    const seen = [];
-    for (const group of this.#document.querySelectorAll("g.layer[data-layer]")) {
-      const layer = group.getAttribute("data-layer");
-      if (!seen.includes(layer)) seen.push(layer);
-    }
-    return seen;
+    return [...this.#layers.keys()];
   }
 
   setLayerShown(layer, shown) {
-    for (const group of this.#document.querySelectorAll("g.layer[data-layer]")) {
-      if (group.getAttribute("data-layer") !== layer) continue;
-      if (shown) group.removeAttribute("display");
-      else group.setAttribute("display", "none");
-    }
-    this.#show();
+    const kept = this.#layers.get(layer);
+    if (kept) kept.picture.hidden = !shown;
   }
 
   fit() {
@@ -158,20 +124,16 @@ export class Preview {
     this.#zoomAt(factor, box.width / 2, box.height / 2);
   }
 
-  // Frees the image's Blob URL once the preview is gone.
+  // Frees the layers' Blob URLs once the preview is gone.
   dispose() {
-    if (this.#url) URL.revokeObjectURL(this.#url);
-    this.#url = null;
+    for (const url of this.#urls) URL.revokeObjectURL(url);
+    this.#urls = [];
   }
 
   #layerSwitches(id) {
     const layers = this.layers();
     const box = element("fieldset", "layers");
     box.append(element("legend", null, "Layers"));
-    if (layers.length === 0) {
-      box.append(element("p", "hint", "Nothing is drawn."));
-      return box;
-    }
     for (const layer of layers) {
       const label = element("label");
       const check = element("input");
@@ -182,7 +144,7 @@ export class Preview {
       check.addEventListener("change", () => this.setLayerShown(layer, check.checked));
       const swatch = element("span", "swatch");
       swatch.setAttribute("aria-hidden", "true");
-      const colour = this.#layerColour(layer);
+      const colour = this.#layers.get(layer).colour;
       if (colour) swatch.style.backgroundColor = colour;
       const name = layerNames.get(layer);
       label.append(check, swatch, element("span", null, name ? `Layer ${layer} (${name})` : `Layer ${layer}`));
@@ -191,27 +153,8 @@ export class Preview {
     return box;
   }
 
-  #layerColour(layer) {
-    for (const group of this.#document.querySelectorAll("g.layer[data-layer]")) {
-      if (group.getAttribute("data-layer") !== layer) continue;
-      const drawn = group.querySelector("[stroke]:not([stroke='none']), [fill]:not([fill='none'])");
-      if (!drawn) continue;
-      const stroke = drawn.getAttribute("stroke");
-      return stroke && stroke !== "none" ? stroke : drawn.getAttribute("fill");
-    }
-    return null;
-  }
-
-  #show() {
-    const text = new XMLSerializer().serializeToString(this.#document);
-    const previous = this.#url;
-    this.#url = URL.createObjectURL(new Blob([text], { type: "image/svg+xml" }));
-    this.#image.src = this.#url;
-    if (previous) URL.revokeObjectURL(previous);
-  }
-
   #naturalSize() {
-    return this.#size ?? { width: 0, height: 0 };
+    return this.#size;
   }
 
   #zoomAt(factor, px, py) {

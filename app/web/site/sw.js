@@ -1,34 +1,27 @@
 // Keeps the page's own files so that, after one visit, it opens and converts
-// without a network. Each request goes to the network first, so a changed site
-// is picked up at once, and the kept copy answers when the network does not.
+// without a network, and never runs a mix of two versions: each build of the
+// site has one identity (a hash of its files, written in here when the site is
+// assembled) and one cache of that name, filled whole before the version is
+// used. A page is served its files from its version's cache alone; a new
+// version waits until the page lets it take over (the page offers a reload).
 
-const cacheName = "padloom-site-1";
-const siteFiles = [
-  "./",
-  "index.html",
-  "style.css",
-  "main.js",
-  "converter.js",
-  "decimalmark.js",
-  "preview.js",
-  "summary.js",
-  "worker.js",
-  "padloom-core.js",
-  "padloom-core.wasm",
-  "manifest.webmanifest",
-  "icons/padloom.svg",
-  "icons/padloom-16.png",
-  "icons/padloom-32.png",
-  "icons/padloom-128.png",
-  "icons/padloom-256.png",
-];
+const build = "@PADLOOM_BUILD@";
+const siteFiles = ["@PADLOOM_SITE_FILES@"];
+const cacheName = `padloom-site-${build}`;
+// A file not kept (none should be) is asked of the network for this long.
+const networkWait = 4000;  // ms
 
 self.addEventListener("install", (event) => {
   event.waitUntil(
     (async () => {
+      // Everything or nothing: a version with a file missing is never used.
       const cache = await caches.open(cacheName);
-      await cache.addAll(siteFiles.map((file) => new Request(file, { cache: "reload" })));
-      await self.skipWaiting();
+      try {
+        await cache.addAll(siteFiles.map((file) => new Request(file, { cache: "reload" })));
+      } catch (error) {
+        await caches.delete(cacheName);
+        throw error;
+      }
     })(),
   );
 });
@@ -37,12 +30,32 @@ self.addEventListener("activate", (event) => {
   event.waitUntil(
     (async () => {
       for (const name of await caches.keys()) {
-        if (name !== cacheName) await caches.delete(name);
+        if (name !== cacheName && name.startsWith("padloom-site-")) await caches.delete(name);
       }
-      await self.clients.claim();
     })(),
   );
 });
+
+self.addEventListener("message", (event) => {
+  if (event.data === "take-over") self.skipWaiting();
+  else if (event.data === "build" && event.source) event.source.postMessage({ build });
+});
+
+function withinWait(promise) {
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error("the network did not answer")), networkWait);
+    promise.then(
+      (value) => {
+        clearTimeout(timer);
+        resolve(value);
+      },
+      (error) => {
+        clearTimeout(timer);
+        reject(error);
+      },
+    );
+  });
+}
 
 self.addEventListener("fetch", (event) => {
   const request = event.request;
@@ -50,19 +63,12 @@ self.addEventListener("fetch", (event) => {
   event.respondWith(
     (async () => {
       const cache = await caches.open(cacheName);
-      try {
-        const response = await fetch(request);
-        if (response.ok) await cache.put(request, response.clone());
-        return response;
-      } catch (error) {
-        const kept = await cache.match(request, { ignoreSearch: true });
-        if (kept) return kept;
-        if (request.mode === "navigate") {
-          const page = await cache.match("index.html");
-          if (page) return page;
-        }
-        throw error;
-      }
+      const kept =
+        (await cache.match(request, { ignoreSearch: true })) ??
+        (request.mode === "navigate" ? await cache.match("index.html") : undefined);
+      if (kept) return kept;
+      // Not part of this version: the network's answer as it is, not kept.
+      return withinWait(fetch(request));
     })(),
   );
 });

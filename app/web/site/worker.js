@@ -1,18 +1,22 @@
-// The conversion off the page's thread: one listing per message, read from
-// the File in blocks, its PCB ASCII file collected into a Blob and drawn as
-// padloom-render draws it. The page ends a conversion by ending this worker.
+// The conversion and the drawing off the page's thread. The page runs two of
+// these: one converts listings (one per message, read from the File in blocks,
+// the PCB ASCII file folded into Blobs as it comes) and one draws finished
+// files, so that a file is offered before its picture is made. The page ends
+// a conversion by ending its worker.
 'use strict';
 
-importScripts('padloom-core.js');
+importScripts('padloom-core.js', 'drawing.js');
 
+// A failed start (the .wasm not reachable) is kept as a rejected promise: the
+// page then replaces this worker.
 const corePromise = createPadloomCore();
 
 // Progress at most this often, so that messages do not crowd the page.
 const ProgressInterval = 100;  // ms
 
-// Above this size a board is not drawn (svg is ""): a picture of millions of
-// elements helps nobody and would take the page's memory.
-const PreviewLimit = 8 * 1024 * 1024;
+// The output is copied into a buffer of this size and each full buffer
+// becomes a Blob of its own, so the worker holds the file once, not twice.
+const FoldSize = 1 << 20;
 
 const EmptySummary = {
   lines: 0, rectangles: 0, lineRecords: 0, arcs: 0, texts: 0, pads: 0, packages: 0, components: 0,
@@ -29,27 +33,88 @@ function blobSource(blob) {
   };
 }
 
-function preview(core, output) {
-  if (output.size > PreviewLimit) {
-    return '';
+// CRC-32 (the polynomial of zip files), so that the page can bundle files
+// without reading them again.
+const crcTable = (() => {
+  const table = new Uint32Array(256);
+  for (let n = 0; n < 256; n++) {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    table[n] = c >>> 0;
   }
-  const pieces = [];
-  const drawn = core.padloomRender({ source: blobSource(output), onOutput: (piece) => pieces.push(piece) });
-  if (!drawn.ok) {
-    return '';
+  return table;
+})();
+
+function crc32(crc, bytes) {
+  let c = ~crc;
+  for (let i = 0; i < bytes.length; i++) c = crcTable[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
+  return ~c >>> 0;
+}
+
+// The output's pieces gathered into Blobs of FoldSize bytes as they come.
+class OutputFolder {
+  #buffer = new Uint8Array(FoldSize);
+  #used = 0;
+  #parts = [];
+  crc = 0;
+  size = 0;
+
+  add(piece) {
+    let offset = 0;
+    while (offset < piece.length) {
+      const count = Math.min(piece.length - offset, FoldSize - this.#used);
+      this.#buffer.set(piece.subarray(offset, offset + count), this.#used);
+      this.#used += count;
+      offset += count;
+      if (this.#used === FoldSize) this.#fold();
+    }
+    this.size += piece.length;
   }
-  // The picture is ASCII: every text in it is escaped.
-  const decoder = new TextDecoder();
-  return pieces.map((piece) => decoder.decode(piece)).join('');
+
+  blob() {
+    this.#fold();
+    return new Blob(this.#parts, { type: 'application/octet-stream' });
+  }
+
+  #fold() {
+    if (this.#used === 0) return;
+    const full = this.#buffer.subarray(0, this.#used);
+    this.crc = crc32(this.crc, full);
+    this.#parts.push(new Blob([full]));
+    this.#used = 0;
+  }
 }
 
 self.onmessage = async (event) => {
-  const { type, file, decimalMark } = event.data;
-  if (type !== 'convert') {
+  const message = event.data;
+  if (message.type === 'convert') {
+    await answerConvert(message);
+  } else if (message.type === 'draw') {
+    await answerDraw(message);
+  }
+};
+
+async function startedCore() {
+  try {
+    return await corePromise;
+  } catch (error) {
+    return null;
+  }
+}
+
+async function answerConvert({ file, decimalMark }) {
+  const core = await startedCore();
+  if (!core) {
+    // The page replaces a worker that says so; the next listing gets a new one.
+    self.postMessage({
+      type: 'done', ok: false, coreFailed: true, status: 1,
+      message: `${file.name}: the converter could not be started; the next listing tries again.`,
+      line: 0, lineText: '', summary: EmptySummary,
+    });
     return;
   }
   try {
-    await convert(file, decimalMark);
+    convert(core, file, decimalMark);
   } catch (error) {
     // Not a failure of the conversion (those are told as padloom-convert
     // tells them) but of the page's machinery: still an answer, never silence.
@@ -58,11 +123,10 @@ self.onmessage = async (event) => {
       line: 0, lineText: '', summary: EmptySummary,
     });
   }
-};
+}
 
-async function convert(file, decimalMark) {
-  const core = await corePromise;
-  const pieces = [];
+function convert(core, file, decimalMark) {
+  const output = new OutputFolder();
   let lastProgress = 0;
   const progress = (read) => {
     const now = Date.now();
@@ -75,7 +139,7 @@ async function convert(file, decimalMark) {
     source: blobSource(file),
     name: file.name,
     decimalMark,
-    onOutput: (piece) => pieces.push(piece),
+    onOutput: (piece) => output.add(piece),
     onProgress: progress,
   });
   if (outcome.status !== 0) {
@@ -91,14 +155,25 @@ async function convert(file, decimalMark) {
     return;
   }
   self.postMessage({ type: 'progress', read: file.size, size: file.size });
-  const output = new Blob(pieces, { type: 'application/octet-stream' });
-  pieces.length = 0;
+  const blob = output.blob();
   self.postMessage({
     type: 'done',
     ok: true,
     name: outcome.name,
-    output,
-    svg: preview(core, output),
+    output: blob,
+    crc: output.crc,
     summary: outcome.summary,
   });
+}
+
+async function answerDraw({ id, output, rasterSide }) {
+  const core = await startedCore();
+  let drawing;
+  try {
+    drawing = core ? await self.padloomDrawing.draw(core, blobSource(output), rasterSide)
+      : { kind: 'none', coreFailed: true, reason: 'The drawing could not be made: its worker could not start.' };
+  } catch (error) {
+    drawing = { kind: 'none', reason: `The drawing could not be made: ${error.message || error}.` };
+  }
+  self.postMessage({ type: 'drawing', id, ...drawing });
 }

@@ -1,0 +1,82 @@
+// A zip file of stored (uncompressed) entries, put together from Blobs whose
+// CRC-32 is known already: nothing is read or copied, only the headers are
+// written, so bundling many large files costs the page no time.
+
+const encoder = new TextEncoder();
+const Utf8Names = 0x0800;
+const Limit = 0xffffffff;
+
+// A name not yet in `taken`: "board.pcb", then "board (2).pcb", ...
+export function uniqueName(name, taken) {
+  if (!taken.has(name)) return name;
+  const dot = name.lastIndexOf(".");
+  const [stem, extension] = dot > 0 ? [name.slice(0, dot), name.slice(dot)] : [name, ""];
+  for (let n = 2; ; n++) {
+    const candidate = `${stem} (${n})${extension}`;
+    if (!taken.has(candidate)) return candidate;
+  }
+}
+
+function dosTime(date) {
+  const time = (date.getHours() << 11) | (date.getMinutes() << 5) | (date.getSeconds() >> 1);
+  const day = ((Math.max(date.getFullYear(), 1980) - 1980) << 9) | ((date.getMonth() + 1) << 5) | date.getDate();
+  return { time, day };
+}
+
+// entries: [{ name, blob, crc }] -> a Blob of the zip. Throws when the zip
+// would need the 64-bit form (an entry or the whole past 4 GiB).
+export function zipBlob(entries, date = new Date()) {
+  const { time, day } = dosTime(date);
+  const parts = [];
+  const central = [];
+  const taken = new Set();
+  let offset = 0;
+  for (const entry of entries) {
+    const name = encoder.encode(uniqueName(entry.name, taken));
+    taken.add(new TextDecoder().decode(name));
+    const size = entry.blob.size;
+    if (size >= Limit || offset + 30 + name.length + size >= Limit) {
+      throw new Error("These files are too large together for one zip file; download them one by one.");
+    }
+    const local = new DataView(new ArrayBuffer(30));
+    local.setUint32(0, 0x04034b50, true);
+    local.setUint16(4, 10, true);
+    local.setUint16(6, Utf8Names, true);
+    local.setUint16(8, 0, true);
+    local.setUint16(10, time, true);
+    local.setUint16(12, day, true);
+    local.setUint32(14, entry.crc, true);
+    local.setUint32(18, size, true);
+    local.setUint32(22, size, true);
+    local.setUint16(26, name.length, true);
+    local.setUint16(28, 0, true);
+    parts.push(local, name, entry.blob);
+
+    const record = new DataView(new ArrayBuffer(46));
+    record.setUint32(0, 0x02014b50, true);
+    record.setUint16(4, 20, true);
+    record.setUint16(6, 10, true);
+    record.setUint16(8, Utf8Names, true);
+    record.setUint16(10, 0, true);
+    record.setUint16(12, time, true);
+    record.setUint16(14, day, true);
+    record.setUint32(16, entry.crc, true);
+    record.setUint32(20, size, true);
+    record.setUint32(24, size, true);
+    record.setUint16(28, name.length, true);
+    record.setUint32(42, offset, true);
+    central.push(record, name);
+    offset += 30 + name.length + size;
+  }
+  const centralSize = central.reduce((sum, part) => sum + part.byteLength, 0);
+  if (offset + centralSize + 22 >= Limit || entries.length > 0xffff) {
+    throw new Error("These files are too large together for one zip file; download them one by one.");
+  }
+  const end = new DataView(new ArrayBuffer(22));
+  end.setUint32(0, 0x06054b50, true);
+  end.setUint16(8, entries.length, true);
+  end.setUint16(10, entries.length, true);
+  end.setUint32(12, centralSize, true);
+  end.setUint32(16, offset, true);
+  return new Blob([...parts, ...central, end], { type: "application/zip" });
+}

@@ -1,0 +1,137 @@
+// The page's timings in headless Chromium, for bench/page: a generated listing
+// chosen in the page, against the native conversion of the same listing.
+//   node bench/page.mjs SITE_DIR CONVERT LISTING...
+// For each listing: the native conversion (best of three), the time from
+// choosing it until the download is offered, until its preview (or the
+// sentence that there is none) is shown, the longest main-thread task from
+// choosing it through one layer switch, and the time the switch took to show.
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { createRequire } from "node:module";
+import { fileURLToPath } from "node:url";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const require = createRequire(path.join(here, "../tests/web/package.json"));
+const puppeteer = require("puppeteer-core");
+const { serveSite } = await import(path.join(here, "../tests/web/browser/harness.mjs"));
+
+const [siteDir, convert, ...listings] = process.argv.slice(2);
+
+function nativeSeconds(listing) {
+  const dir = mkdtempSync(path.join(tmpdir(), "padloom-page-bench-"));
+  try {
+    let best = Infinity;
+    for (let i = 0; i < 3; i++) {
+      const start = process.hrtime.bigint();
+      execFileSync(convert, ["-q", listing, path.join(dir, "out.pcb")]);
+      best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e9);
+    }
+    return best;
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// Set in the page before its own scripts run: every long task, and the moment
+// the listing is chosen.
+function watch() {
+  window.bench = { longTasks: [], chosen: null };
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) window.bench.longTasks.push({ start: entry.startTime, duration: entry.duration });
+  }).observe({ type: "longtask", buffered: true });
+  document.addEventListener("change", (event) => {
+    if (event.target.id === "listings") window.bench.chosen = performance.now();
+  }, true);
+}
+
+const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+
+async function measure(browser, site, listing) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  try {
+    await page.setViewport({ width: 1280, height: 900 });
+    await page.evaluateOnNewDocument(watch);
+    await page.goto(site.url, { waitUntil: "load" });
+    await (await page.$("#listings")).uploadFile(listing);
+    // Polled in the page at each frame, so a frozen page shows as late.
+    const offered = await page.evaluate(async () => {
+      for (;;) {
+        if (document.querySelector("li.result a[download]")) return performance.now() - window.bench.chosen;
+        if (document.querySelector('li.result[data-outcome="failed"]')) throw new Error("the listing failed");
+        await new Promise((resolve) => requestAnimationFrame(resolve));
+      }
+    });
+    const shown = await page.evaluate(async () => {
+      for (;;) {
+        const item = document.querySelector("li.result");
+        const pictures = [...item.querySelectorAll(".viewport img, .viewport canvas")];
+        const sentence = [...item.querySelectorAll(".result-detail > p.note")].find(
+          (note) => !note.classList.contains("drawing-pending"),
+        );
+        if (sentence || (pictures.length > 0 && pictures.every((picture) => picture.complete !== false))) {
+          await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+          return { at: performance.now() - window.bench.chosen, preview: pictures.length > 0, sentence: sentence?.textContent };
+        }
+        await new Promise((resolve) => requestAnimationFrame(resolve));
+      }
+    });
+    let layerSwitch = null;
+    if (shown.preview) {
+      layerSwitch = await page.evaluate(async () => {
+        const box = document.querySelector("li.result .layers input[type=checkbox]");
+        const images = () => [...document.querySelectorAll("li.result .viewport img")].map((image) => image.src);
+        const before = images().join();
+        const start = performance.now();
+        box.click();
+        // Shown when the page's picture has changed and is loaded, at the next frame.
+        for (;;) {
+          const pictures = [...document.querySelectorAll("li.result .viewport :is(img, canvas)")];
+          const changed =
+            pictures.some((picture) => picture.hidden) || (images().join() !== before && pictures.every((p) => p.complete));
+          if (changed) break;
+          await new Promise((resolve) => setTimeout(resolve, 1));
+        }
+        await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+        return performance.now() - start;
+      });
+    }
+    await page.evaluate(nextFrame);
+    const longest = await page.evaluate(() =>
+      Math.max(0, ...window.bench.longTasks.filter((task) => task.start >= window.bench.chosen).map((task) => task.duration)),
+    );
+    if (process.env.BENCH_TASKS) console.log(JSON.stringify(await page.evaluate(() => window.bench.longTasks.map((t) => [Math.round(t.start - window.bench.chosen), Math.round(t.duration)]))));
+    return { offered, shown, layerSwitch, longest };
+  } finally {
+    await context.close();
+  }
+}
+
+const site = await serveSite(path.resolve(siteDir));
+const profile = mkdtempSync(path.join(tmpdir(), "padloom-page-bench-profile-"));
+const browser = await puppeteer.launch({
+  executablePath: process.env.PADLOOM_CHROMIUM ?? "/usr/bin/chromium",
+  headless: true,
+  userDataDir: profile,
+  args: ["--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage", "--no-first-run", "--disable-background-networking"],
+  protocolTimeout: 600000,
+});
+try {
+  for (const listing of listings) {
+    const native = nativeSeconds(listing);
+    const result = await measure(browser, site, listing);
+    const ms = (value) => `${Math.round(value)} ms`;
+    console.log(`== ${path.basename(listing)}`);
+    console.log(`native conversion        ${ms(native * 1000)}`);
+    console.log(`download offered after   ${ms(result.offered)}  (${(result.offered / 1000 / native).toFixed(1)}x native; target at most 5x)`);
+    console.log(`preview shown after      ${ms(result.shown.at)}  (${result.shown.preview ? "a drawing" : `no drawing: ${result.shown.sentence}`})`);
+    console.log(`layer switch shown after ${result.layerSwitch === null ? "n/a (no drawing)" : ms(result.layerSwitch)}  (target at most 100 ms)`);
+    console.log(`longest main-thread task ${ms(result.longest)}  (target at most 250 ms)`);
+  }
+} finally {
+  await browser.close();
+  await site.close();
+  rmSync(profile, { recursive: true, force: true });
+}
