@@ -1,0 +1,446 @@
+// The page's pipeline in headless Chromium: the file offered before its
+// drawing, layer switches that only hide a picture, large and undrawable
+// boards, many listings and their zip, a worker replaced after a failed start,
+// and updates of the site that never mix two versions.
+
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import { cp, mkdir, mkdtemp, readFile, readdir, rm, writeFile } from "node:fs/promises";
+import { createServer } from "node:http";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+import { promisify } from "node:util";
+import { convertNatively, launchBrowser, nativeConvert, nativeRender, repoRoot, siteDir } from "./harness.mjs";
+
+const run = promisify(execFile);
+const sample = path.join(repoRoot, "examples/sample-board.txt");
+const failing = path.join(repoRoot, "tests/web/browser/fixtures/board.txt");
+const headerOnly = path.join(repoRoot, "tests/data/header-only/listing.txt");
+const generateListing = path.join(path.dirname(nativeConvert), "generate_listing");
+
+const types = new Map([
+  [".html", "text/html; charset=utf-8"],
+  [".js", "text/javascript; charset=utf-8"],
+  [".css", "text/css; charset=utf-8"],
+  [".wasm", "application/wasm"],
+  [".svg", "image/svg+xml"],
+  [".png", "image/png"],
+  [".webmanifest", "application/manifest+json"],
+]);
+
+// A site server whose root can change and whose answers a test can spoil:
+// answer(pathname) returns "down" to drop the connection, a status to refuse,
+// or nothing to serve the file.
+async function serveRoot(root) {
+  const server = createServer(async (request, response) => {
+    const pathname = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
+    const spoiled = served.answer?.(pathname);
+    if (spoiled === "down") {
+      request.socket.destroy();
+      return;
+    }
+    if (spoiled) {
+      response.writeHead(spoiled).end();
+      return;
+    }
+    const file = path.join(served.root, pathname.endsWith("/") ? `${pathname}index.html` : pathname);
+    try {
+      const body = await readFile(file);
+      response.writeHead(200, { "Content-Type": types.get(path.extname(file)) ?? "application/octet-stream", "Cache-Control": "no-cache" });
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  const served = { root, answer: null };
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  served.url = `http://127.0.0.1:${server.address().port}/`;
+  served.close = () =>
+    new Promise((resolve) => {
+      server.closeAllConnections();
+      server.close(resolve);
+    });
+  return served;
+}
+
+let chromium;
+let site;
+let scratch;
+
+before(async () => {
+  chromium = await launchBrowser();
+  site = await serveRoot(siteDir);
+  scratch = await mkdtemp(path.join(tmpdir(), "padloom-pipeline-"));
+});
+
+after(async () => {
+  await chromium?.close();
+  await site?.close();
+  if (scratch) await rm(scratch, { recursive: true, force: true });
+});
+
+// Kept from before the page's own scripts: each Blob it makes a URL for, every
+// SVG parse or serialisation on its thread, and the order in which a result's
+// download link and its preview (or sentence) appear.
+function watchPage() {
+  window.blobsMade = new Map();
+  const createObjectURL = URL.createObjectURL;
+  URL.createObjectURL = (blob) => {
+    const url = createObjectURL(blob);
+    window.blobsMade.set(url, blob);
+    return url;
+  };
+  window.svgWork = 0;
+  const parse = DOMParser.prototype.parseFromString;
+  DOMParser.prototype.parseFromString = function (...args) {
+    window.svgWork += 1;
+    return parse.apply(this, args);
+  };
+  const serialise = XMLSerializer.prototype.serializeToString;
+  XMLSerializer.prototype.serializeToString = function (...args) {
+    window.svgWork += 1;
+    return serialise.apply(this, args);
+  };
+  window.appeared = [];
+  new MutationObserver(() => {
+    for (const item of document.querySelectorAll("li.result")) {
+      const name = item.querySelector(".result-name").textContent;
+      for (const [what, selector] of [["link", "a[download]"], ["preview", ".preview, .no-drawing"]]) {
+        const key = `${what} ${name}`;
+        if (item.querySelector(selector) && !window.appeared.includes(key)) window.appeared.push(key);
+      }
+    }
+  }).observe(document, { subtree: true, childList: true });
+}
+
+async function openPage(url = site.url) {
+  const context = await chromium.browser.createBrowserContext();
+  const page = await context.newPage();
+  const problems = [];
+  page.on("pageerror", (error) => problems.push(error.message));
+  await page.evaluateOnNewDocument(watchPage);
+  await page.setViewport({ width: 1280, height: 900 });
+  await page.goto(url, { waitUntil: "load" });
+  return { context, page, problems };
+}
+
+async function choose(page, files) {
+  const before = await page.$$eval("li.result", (items) => items.length);
+  await (await page.$("#listings")).uploadFile(...files);
+  await page.waitForFunction(
+    (count) => {
+      const items = [...document.querySelectorAll("li.result")];
+      return items.length === count && items.every((item) => /converted|failed|cancelled/.test(item.dataset.outcome));
+    },
+    { timeout: 120000 },
+    before + files.length,
+  );
+}
+
+// Waits for every converted result's preview or sentence.
+function drawingsDone(page) {
+  return page.waitForFunction(
+    () =>
+      [...document.querySelectorAll('li.result[data-outcome="converted"]')].every(
+        (item) => item.querySelector(".preview, .no-drawing") && [...item.querySelectorAll(".drawing img")].every((image) => image.complete),
+      ),
+    { timeout: 120000 },
+  );
+}
+
+async function blobBytes(page, url) {
+  const base64 = await page.evaluate(async (url) => {
+    const blob = window.blobsMade.get(url);
+    if (!blob) return null;
+    const bytes = new Uint8Array(await blob.arrayBuffer());
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  }, url);
+  assert.ok(base64 !== null, `no Blob made for ${url}`);
+  return Buffer.from(base64, "base64");
+}
+
+// Per layer of the native SVG: its number, in order.
+function nativeLayers(svg) {
+  return [...svg.matchAll(/<g class="layer" data-layer="([^"]+)">/g)].map((match) => match[1]);
+}
+
+// The layer pictures of result `index`: number, type, hidden, src.
+function layerPictures(page, index) {
+  return page.evaluate((index) => {
+    const item = document.querySelectorAll("li.result")[index];
+    return [...item.querySelectorAll(".drawing img")].map((image) => ({
+      layer: image.dataset.layer,
+      type: window.blobsMade.get(image.src)?.type,
+      hidden: image.hidden,
+      src: image.src,
+      width: image.naturalWidth,
+      height: image.naturalHeight,
+    }));
+  }, index);
+}
+
+async function generated(size, name) {
+  const file = path.join(scratch, name);
+  const { stdout } = await run(generateListing, [size], { encoding: "buffer", maxBuffer: 64 << 20 });
+  await writeFile(file, stdout);
+  return file;
+}
+
+// CRC-32 of zip files, checked against the standard's own test value below.
+function crc32(bytes) {
+  let crc = ~0;
+  for (const byte of bytes) {
+    crc ^= byte;
+    for (let k = 0; k < 8; k++) crc = crc & 1 ? (crc >>> 1) ^ 0xedb88320 : crc >>> 1;
+  }
+  return ~crc >>> 0;
+}
+
+// The entries of a zip of stored files, read from its central directory.
+function readZip(zip) {
+  const end = zip.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
+  assert.ok(end >= 0, "no end of central directory");
+  const count = zip.readUInt16LE(end + 10);
+  let at = zip.readUInt32LE(end + 16);
+  const entries = [];
+  for (let i = 0; i < count; i++) {
+    assert.equal(zip.readUInt32LE(at), 0x02014b50);
+    const method = zip.readUInt16LE(at + 10);
+    const crc = zip.readUInt32LE(at + 16);
+    const size = zip.readUInt32LE(at + 24);
+    const nameLength = zip.readUInt16LE(at + 28);
+    const extra = zip.readUInt16LE(at + 30) + zip.readUInt16LE(at + 32);
+    const local = zip.readUInt32LE(at + 42);
+    const name = zip.toString("utf8", at + 46, at + 46 + nameLength);
+    assert.equal(zip.readUInt32LE(local), 0x04034b50);
+    const dataStart = local + 30 + zip.readUInt16LE(local + 26) + zip.readUInt16LE(local + 28);
+    entries.push({ name, method, crc, data: zip.subarray(dataStart, dataStart + size) });
+    at += 46 + nameLength + extra;
+  }
+  return entries;
+}
+
+describe("the page's pipeline", () => {
+  test("the file is offered before its preview; a layer switch hides one picture and parses nothing", async () => {
+    const { context, page, problems } = await openPage();
+    try {
+      await choose(page, [sample]);
+      await drawingsDone(page);
+      assert.deepEqual(await page.evaluate(() => window.appeared), ["link sample-board.txt", "preview sample-board.txt"]);
+      // The small board's layers as SVG, one document per layer, as the native renderer draws them.
+      const native = await convertNatively(sample, ".");
+      const svg = await nativeRender(native.bytes);
+      const pictures = await layerPictures(page, 0);
+      assert.deepEqual(pictures.map((picture) => picture.layer), nativeLayers(svg));
+      for (const picture of pictures) {
+        assert.equal(picture.type, "image/svg+xml");
+        const layerSvg = (await blobBytes(page, picture.src)).toString("utf8");
+        assert.deepEqual(nativeLayers(layerSvg), [picture.layer]);
+        const group = new RegExp(`<g class="layer" data-layer="${picture.layer}">\\n[^]*?\\n</g>\\n(?=<g class="layer"|</svg>)`);
+        assert.equal(group.exec(layerSvg)?.[0], group.exec(svg)?.[0], `layer ${picture.layer} as the native renderer draws it`);
+      }
+
+      const made = await page.evaluate(() => window.blobsMade.size);
+      const layer = pictures[0].layer;
+      await page.click(`li.result .layers input[data-layer="${layer}"]`);
+      const switched = await layerPictures(page, 0);
+      assert.deepEqual(
+        switched.map((picture) => [picture.layer, picture.hidden, picture.src]),
+        pictures.map((picture) => [picture.layer, picture.layer === layer, picture.src]),
+      );
+      await page.click(`li.result .layers input[data-layer="${layer}"]`);
+      assert.ok((await layerPictures(page, 0)).every((picture) => !picture.hidden));
+      assert.equal(await page.evaluate(() => window.svgWork), 0, "the page parsed or serialised an SVG");
+      assert.equal(await page.evaluate(() => window.blobsMade.size), made, "a switch made new pictures");
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("a large board's layers are painted in the worker; boards with nothing to draw or too wide get a sentence", async () => {
+    const large = await generated("400K", "large.txt");
+    const wide = path.join(scratch, "wide.txt");
+    await writeFile(wide, "Wide board\r\nBEGIN\r\nLinie\t16\t2\t0\tGND\t0\t0\t900000000\t0\t508\t\r\n");
+    const { context, page, problems } = await openPage();
+    try {
+      await choose(page, [large, headerOnly, wide]);
+      await drawingsDone(page);
+      const native = await convertNatively(large, ".");
+      const svg = await nativeRender(native.bytes);
+      assert.ok(svg.split("\n").length > 5000, "the generated board is a large one");
+      const pictures = await layerPictures(page, 0);
+      assert.deepEqual(pictures.map((picture) => picture.layer), nativeLayers(svg));
+      const [width, height] = /viewBox="[^ ]+ [^ ]+ ([^ ]+) ([^"]+)"/.exec(svg).slice(1).map(Number);
+      for (const picture of pictures) {
+        assert.equal(picture.type, "image/png");
+        assert.equal(Math.max(picture.width, picture.height), 2048);
+        assert.ok(Math.abs(picture.width / picture.height - width / height) < 0.01, "the drawing's proportions");
+      }
+      const sentences = await page.$$eval("li.result .no-drawing", (notes) => notes.map((note) => note.textContent));
+      assert.equal(sentences.length, 2);
+      assert.match(sentences[0], /nothing to draw/);
+      assert.match(sentences[1], /spans too far/);
+      assert.equal(await page.$$eval("li.result .viewport", (found) => found.length), 1, "no empty box");
+      assert.equal(await page.evaluate(() => window.svgWork), 0);
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("twenty listings give twenty links, one zip of them all, and a summary naming the one that failed", async () => {
+    assert.equal(crc32(Buffer.from("123456789")), 0xcbf43926);
+    const listings = [];
+    for (let i = 1; i <= 19; i++) {
+      const file = path.join(scratch, `board-${i}.txt`);
+      await cp(sample, file);
+      listings.push(file);
+    }
+    // Two listings of one name: their files keep apart in the zip.
+    await mkdir(path.join(scratch, "again"), { recursive: true });
+    const again = path.join(scratch, "again/board-1.txt");
+    await cp(sample, again);
+    listings.push(again, failing);
+    const { context, page } = await openPage();
+    try {
+      await choose(page, listings);
+      const links = await page.$$eval("li.result a[download]:not(#download-all)", (found) =>
+        found.map((link) => ({ name: link.getAttribute("download"), href: link.href })),
+      );
+      assert.equal(links.length, 20);
+      const all = await page.$eval("#download-all", (link) => ({ name: link.download, href: link.href, shown: !link.closest("p").hidden }));
+      assert.ok(all.shown);
+      assert.equal(all.name, "padloom-files.zip");
+      const entries = readZip(await blobBytes(page, all.href));
+      const expected = links.map((link) => link.name);
+      expected[19] = "board-1 (2).pcb";
+      assert.deepEqual(entries.map((entry) => entry.name), expected);
+      const native = await convertNatively(sample, ".");
+      for (const entry of entries) {
+        assert.equal(entry.method, 0);
+        assert.equal(entry.crc, crc32(entry.data), `${entry.name}: CRC-32`);
+        assert.ok(entry.data.equals(native.bytes), `${entry.name}: the native bytes`);
+      }
+      const summary = await page.$eval("#batch", (batch) => batch.textContent);
+      assert.equal(summary, "20 of 21 listings converted. Not converted: board.txt.");
+
+      // Cleared, nothing is left to bundle.
+      await page.click("#clear");
+      assert.equal(await page.$eval("#download-all", (link) => link.closest("p").hidden), true);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("a worker whose core failed to start is replaced for the next listing", async () => {
+    const own = await serveRoot(siteDir);
+    own.answer = (pathname) => (pathname.endsWith(".wasm") ? 503 : null);
+    const { context, page } = await openPage(own.url);
+    try {
+      await choose(page, [sample]);
+      const message = await page.$eval("li.result .failure .message", (node) => node.textContent);
+      assert.match(message, /^sample-board\.txt: the converter could not be started/);
+      own.answer = null;
+      await choose(page, [sample]);
+      const outcome = await page.$eval("li.result:nth-child(2)", (item) => item.dataset.outcome);
+      assert.equal(outcome, "converted");
+      const href = await page.$eval("li.result:nth-child(2) a[download]", (link) => link.href);
+      assert.ok((await blobBytes(page, href)).equals((await convertNatively(sample, ".")).bytes));
+    } finally {
+      await context.close();
+      await own.close();
+    }
+  });
+});
+
+// --- updates of the site
+
+// A copy of the site marked as version `mark` in every file that runs, with a
+// build identity of its own.
+async function markedSite(mark) {
+  const root = path.join(scratch, `site-${mark}`);
+  await cp(siteDir, root, { recursive: true });
+  const append = async (name, text) => writeFile(path.join(root, name), (await readFile(path.join(root, name), "utf8")) + text);
+  await append("main.js", `\ndocument.documentElement.dataset.build = "${mark}";\n`);
+  await append("worker.js", `\nself.padloomBuild = "${mark}";\n`);
+  await append("padloom-core.js", `\nself.padloomCoreBuild = "${mark}";\n`);
+  const sw = path.join(root, "sw.js");
+  await writeFile(sw, (await readFile(sw, "utf8")).replace(/const build = "([0-9a-f]+)";/, `const build = "$1-${mark}";`));
+  return root;
+}
+
+// The versions that run now: the page's, and each of its workers' and their cores'.
+async function versionsRunning(page) {
+  await page.waitForFunction(() => document.documentElement.dataset.build);
+  const deadline = Date.now() + 60000;
+  while (page.workers().length < 2 && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 50));
+  const seen = new Set([await page.evaluate(() => document.documentElement.dataset.build)]);
+  for (const worker of page.workers()) {
+    const marks = await worker.evaluate(async () => {
+      while (!self.padloomBuild || !self.padloomCoreBuild) await new Promise((resolve) => setTimeout(resolve, 20));
+      return [self.padloomBuild, self.padloomCoreBuild];
+    });
+    for (const mark of marks) seen.add(mark);
+  }
+  return [...seen];
+}
+
+describe("updates of the site", () => {
+  test("the built sw.js names one identity and every file of the site", async () => {
+    const text = await readFile(path.join(siteDir, "sw.js"), "utf8");
+    assert.match(text, /const build = "[0-9a-f]{16}";/);
+    const listed = JSON.parse(/const siteFiles = (\[[^\]]*\]);/.exec(text)[1].replace(/,\s*\]$/, "]"));
+    const files = (await readdir(siteDir, { recursive: true, withFileTypes: true }))
+      .filter((entry) => entry.isFile() && entry.name !== "sw.js")
+      .map((entry) => path.relative(siteDir, path.join(entry.parentPath ?? entry.path, entry.name)));
+    assert.deepEqual(listed.filter((name) => name !== "./").sort(), files.sort());
+  });
+
+  // Service workers and offline emulation over the DevTools protocol.
+  test("a new version is kept whole and used only after the page's reload; none mixes with the old, online or offline", async () => {
+    const one = await markedSite("v1");
+    const two = await markedSite("v2");
+    const own = await serveRoot(one);
+    const { context, page } = await openPage(own.url);
+    const reload = () => page.reload({ waitUntil: "load" });
+    const offline = async (yes) => {
+      own.answer = yes ? () => "down" : null;
+      await page.setOfflineMode(yes);
+    };
+    try {
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await reload();
+      assert.ok(await page.evaluate(() => Boolean(navigator.serviceWorker.controller)));
+      assert.deepEqual(await versionsRunning(page), ["v1"]);
+
+      own.root = two;
+      await reload();
+      await page.waitForFunction(() => !document.getElementById("update").hidden, { timeout: 60000 });
+      assert.deepEqual(await versionsRunning(page), ["v1"], "the old version runs until the reload is asked for");
+      await choose(page, [sample]);
+      assert.equal(await page.$eval("li.result", (item) => item.dataset.outcome), "converted");
+
+      await offline(true);
+      await reload();
+      assert.deepEqual(await versionsRunning(page), ["v1"], "offline, the old version still");
+      await page.waitForFunction(() => !document.getElementById("update").hidden);
+      await offline(false);
+
+      await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("#update button")]);
+      assert.deepEqual(await versionsRunning(page), ["v2"]);
+      await offline(true);
+      await reload();
+      assert.deepEqual(await versionsRunning(page), ["v2"], "offline, the new version whole");
+      await choose(page, [sample]);
+      assert.equal(await page.$eval("li.result", (item) => item.dataset.outcome), "converted");
+      assert.equal(await page.$eval("#update", (notice) => notice.hidden), true);
+    } finally {
+      await context.close();
+      await own.close();
+    }
+  });
+});
