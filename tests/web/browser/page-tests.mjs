@@ -87,7 +87,13 @@ async function waitForResults(page, count) {
   await page.waitFor(
     (count) => {
       const items = [...document.querySelectorAll("li.result")];
-      return items.length === count && items.every((item) => /converted|failed|cancelled/.test(item.dataset.outcome));
+      // A converted listing's drawing follows its file: done when it is shown, or the sentence that there is none.
+      const drawn = (item) =>
+        item.dataset.outcome !== "converted" ||
+        (item.querySelector(".preview, .no-drawing") && !item.querySelector(".drawing[aria-busy]"));
+      return (
+        items.length === count && items.every((item) => /converted|failed|cancelled/.test(item.dataset.outcome) && drawn(item))
+      );
     },
     [count],
   );
@@ -121,7 +127,7 @@ function entry(page, index) {
         text: alert.textContent,
       },
       layers: [...item.querySelectorAll(".layers input[type=checkbox]")].map((box) => box.dataset.layer),
-      image: item.querySelector(".viewport img")?.src ?? null,
+      images: [...item.querySelectorAll(".drawing img")].map((image) => ({ src: image.src, hidden: image.hidden })),
     };
   }, index);
 }
@@ -163,9 +169,15 @@ function layersOf(page, svgText) {
   );
 }
 
-// The preview's SVG as shown now.
-async function shownLayers(page, imageUrl) {
-  return layersOf(page, (await blobBytes(page, imageUrl)).toString("utf8"));
+// The preview as shown now: one SVG image per layer, a switched-off layer's hidden.
+async function shownLayers(page, images) {
+  const layers = {};
+  for (const image of images) {
+    for (const [number, layer] of Object.entries(await layersOf(page, (await blobBytes(page, image.src)).toString("utf8")))) {
+      layers[number] = { ...layer, hidden: image.hidden };
+    }
+  }
+  return layers;
 }
 
 async function assertSameAsNative(page, index, source, decimalMark) {
@@ -238,7 +250,7 @@ export function describePage(engineName) {
           // element for each track, arc and pad record of the file.
           const drawn = await layersOf(page, await nativeRender(native.bytes));
           for (const layer of Object.values(drawn)) layer.hidden = false;
-          assert.deepEqual(await shownLayers(page, shown.image), drawn, `${source}: preview`);
+          assert.deepEqual(await shownLayers(page, shown.images), drawn, `${source}: preview`);
           assert.deepEqual([...shown.layers].sort(), Object.keys(drawn).sort(), `${source}: layer switches`);
           const records = native.bytes.toString("latin1").match(/^[FC][TAP]\r$/gm)?.length ?? 0;
           const layers = Object.values(drawn);
@@ -255,8 +267,7 @@ export function describePage(engineName) {
         const layer = board.layers[0];
         const box = `li.result:first-child .layers input[data-layer="${layer}"]`;
         await page.click(box);
-        await page.waitFor((old) => document.querySelector("li.result .viewport img").src !== old, [board.image]);
-        const hidden = await shownLayers(page, (await entry(page, 0)).image);
+        const hidden = await shownLayers(page, (await entry(page, 0)).images);
         for (const [number, state] of Object.entries(hidden)) {
           assert.equal(state.hidden, number === layer, `layer ${number} after switching ${layer} off`);
         }
@@ -265,7 +276,7 @@ export function describePage(engineName) {
           (layer) => document.querySelector(`li.result .layers input[data-layer="${layer}"]`).checked,
           [layer],
         );
-        const shownAgain = await shownLayers(page, (await entry(page, 0)).image);
+        const shownAgain = await shownLayers(page, (await entry(page, 0)).images);
         assert.ok(Object.values(shownAgain).every((state) => !state.hidden));
 
         assert.deepEqual(await page.evaluate(() => window.pageErrors), []);
@@ -442,7 +453,7 @@ export function describePage(engineName) {
         const view = () =>
           page.evaluate(() => {
             const viewport = document.querySelector(".viewport");
-            return { scale: Number(viewport.dataset.scale), transform: viewport.querySelector("img").style.transform };
+            return { scale: Number(viewport.dataset.scale), transform: viewport.querySelector(".drawing").style.transform };
           });
         const fitted = await view();
         await page.press("+");
@@ -460,10 +471,8 @@ export function describePage(engineName) {
           layer = await page.evaluate(() => document.activeElement.closest(".layers") && document.activeElement.dataset.layer);
         }
         assert.ok(layer, "a layer switch is reached with Shift+Tab");
-        const image = (await entry(page, 0)).image;
         await page.press("Space");
-        await page.waitFor((old) => document.querySelector(".viewport img").src !== old, [image]);
-        const layers = await shownLayers(page, (await entry(page, 0)).image);
+        const layers = await shownLayers(page, (await entry(page, 0)).images);
         assert.equal(layers[layer].hidden, true);
       } finally {
         await page.close();
@@ -489,7 +498,7 @@ export function describePage(engineName) {
         const view = () =>
           page.evaluate(() => {
             const viewport = document.querySelector(".viewport");
-            return { scale: Number(viewport.dataset.scale), transform: viewport.querySelector("img").style.transform };
+            return { scale: Number(viewport.dataset.scale), transform: viewport.querySelector(".drawing").style.transform };
           });
         await page.waitFor(() => document.querySelector(".viewport").dataset.scale);
         const fitted = await view();
@@ -525,13 +534,13 @@ export function describePage(engineName) {
         const shown = () =>
           page.evaluate(() => {
             const viewport = document.querySelector(".viewport");
-            const image = viewport.querySelector("img").getBoundingClientRect();
+            const image = viewport.querySelector(".drawing").getBoundingClientRect();
             const box = viewport.getBoundingClientRect();
             return { width: image.width, height: image.height, boxWidth: box.width, boxHeight: box.height };
           });
-        const { image } = await entry(page, 0);
+        const [image] = (await entry(page, 0)).images;
         const [, , boxWidth, boxHeight] = /viewBox="([^"]*)"/
-          .exec((await blobBytes(page, image)).toString("utf8"))[1]
+          .exec((await blobBytes(page, image.src)).toString("utf8"))[1]
           .split(" ")
           .map(Number);
         const near = (actual, expected, what) =>
@@ -580,18 +589,12 @@ export function describePage(engineName) {
         assert.doesNotMatch(html, /<script(?![^>]*\ssrc=)[^>]*>/, "no inline script");
         assert.doesNotMatch(html, /\sstyle=/, "no style attribute");
 
-        // The service worker keeps the site once it controls the page.
-        const controlled = await page.evaluate(() => {
-          const control = (async () => {
-            await navigator.serviceWorker.ready;
-            if (!navigator.serviceWorker.controller) {
-              await new Promise((resolve) => navigator.serviceWorker.addEventListener("controllerchange", resolve));
-            }
-            return true;
-          })();
-          return Promise.race([control, new Promise((resolve) => setTimeout(() => resolve(false), 30000))]);
-        });
-        assert.ok(controlled, "the service worker took control of the page");
+        // The service worker keeps the site once it is active; it serves the
+        // page from the next load on (a page is never switched to it mid-way).
+        const active = await page.evaluate(() =>
+          Promise.race([navigator.serviceWorker.ready.then(() => true), new Promise((resolve) => setTimeout(() => resolve(false), 30000))]),
+        );
+        assert.ok(active, "the service worker became active");
 
         // Installable: the manifest the page links to names icons the site has.
         const linked = await page.evaluate(() => document.querySelector('link[rel="manifest"]').href);
@@ -671,7 +674,7 @@ export function describePage(engineName) {
       try {
         await choose(page, [sample]);
         await assertSameAsNative(page, 0, sample, ".");
-        await page.waitFor(() => document.querySelector(".viewport img").complete);
+        await page.waitFor(() => !document.querySelector(".drawing[aria-busy]"));
         const fullPage = engineName === "chromium";
         const png = await page.screenshot({ fullPage });
         assert.ok(png.subarray(0, 8).equals(Buffer.from("\x89PNG\r\n\x1a\n", "latin1")), "a PNG");
