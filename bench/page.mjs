@@ -5,6 +5,7 @@
 // choosing it until the download is offered, until its preview (or the
 // sentence that there is none) is shown, the longest main-thread task from
 // choosing it through one layer switch, and the time the switch took to show.
+// BENCH_TASKS=1 also prints every long task: [ms after the choice, duration].
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -71,7 +72,8 @@ async function measure(browser, site, listing) {
         const sentence = [...item.querySelectorAll(".result-detail > p.note")].find(
           (note) => !note.classList.contains("drawing-pending"),
         );
-        if (sentence || (pictures.length > 0 && pictures.every((picture) => picture.complete !== false))) {
+        const busy = item.querySelector(".drawing[aria-busy]");
+        if (sentence || (!busy && pictures.length > 0 && pictures.every((picture) => picture.complete !== false))) {
           await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
           return { at: performance.now() - window.bench.chosen, preview: pictures.length > 0, sentence: sentence?.textContent };
         }
@@ -102,7 +104,12 @@ async function measure(browser, site, listing) {
     const longest = await page.evaluate(() =>
       Math.max(0, ...window.bench.longTasks.filter((task) => task.start >= window.bench.chosen).map((task) => task.duration)),
     );
-    if (process.env.BENCH_TASKS) console.log(JSON.stringify(await page.evaluate(() => window.bench.longTasks.map((t) => [Math.round(t.start - window.bench.chosen), Math.round(t.duration)]))));
+    if (process.env.BENCH_TASKS) {
+      const tasks = await page.evaluate(() =>
+        window.bench.longTasks.map((task) => [Math.round(task.start - window.bench.chosen), Math.round(task.duration)]),
+      );
+      console.log(`long tasks ${JSON.stringify(tasks)}`);
+    }
     return { offered, shown, layerSwitch, longest };
   } finally {
     await context.close();

@@ -67,18 +67,23 @@ export class Preview {
     this.#image = element("div", "drawing");
     this.#image.setAttribute("role", "img");
     this.#image.setAttribute("aria-label", `Drawing of ${name}`);
+    // Each layer joins the stack once decoded, lowest first: decoded off the
+    // page's thread, a large bitmap costs it nothing when it is shown.
+    this.#image.setAttribute("aria-busy", "true");
+    let shown = Promise.resolve();
     for (const { layer, colour, image } of drawing.layers) {
       const picture = element("img");
       picture.alt = "";
       picture.draggable = false;
-      picture.decoding = "async";
       const url = URL.createObjectURL(image);
       this.#urls.push(url);
       picture.src = url;
       picture.dataset.layer = layer;
       this.#layers.set(layer, { picture, colour });
-      this.#image.append(picture);
+      const decoded = picture.decode().catch(() => {});
+      shown = shown.then(() => decoded).then(() => this.#image.append(picture));
     }
+    shown.then(() => this.#image.removeAttribute("aria-busy"));
     this.#viewport.append(this.#image);
     // Fitted once the viewport has its size on the page.
     const sized = new ResizeObserver(() => {

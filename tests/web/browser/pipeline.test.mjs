@@ -143,7 +143,7 @@ function drawingsDone(page) {
   return page.waitForFunction(
     () =>
       [...document.querySelectorAll('li.result[data-outcome="converted"]')].every(
-        (item) => item.querySelector(".preview, .no-drawing") && [...item.querySelectorAll(".drawing img")].every((image) => image.complete),
+        (item) => item.querySelector(".preview, .no-drawing") && !item.querySelector(".drawing[aria-busy]"),
       ),
     { timeout: 120000 },
   );
