@@ -75,7 +75,8 @@ export class Converter {
 }
 
 // Draws finished files one after the other; each answer is the worker's
-// "drawing" message (see drawing.js).
+// "drawing" message (see drawing.js). A worker whose core did not start is
+// replaced, and what it was asked is asked once more of the new one.
 export class Drawer {
   #worker = null;
   #waiting = new Map();
@@ -86,12 +87,17 @@ export class Drawer {
   }
 
   draw(output, rasterSide) {
-    const worker = this.#ensureWorker();
     const id = this.#nextId++;
     return new Promise((resolve) => {
-      this.#waiting.set(id, resolve);
-      worker.postMessage({ type: "draw", id, output, rasterSide });
+      const request = { id, output, rasterSide, resolve, tries: 0 };
+      this.#waiting.set(id, request);
+      this.#send(request);
     });
+  }
+
+  #send(request) {
+    request.tries += 1;
+    this.#ensureWorker().postMessage({ type: "draw", id: request.id, output: request.output, rasterSide: request.rasterSide });
   }
 
   #ensureWorker() {
@@ -99,17 +105,21 @@ export class Drawer {
     const worker = new Worker("worker.js");
     worker.onmessage = (event) => {
       const message = event.data;
-      const resolve = this.#waiting.get(message.id);
-      this.#waiting.delete(message.id);
-      if (resolve) resolve(message);
-      // A worker whose core did not start is replaced for the next drawing.
+      const request = this.#waiting.get(message.id);
       if (message.coreFailed) this.#discard(worker);
+      if (!request) return;
+      if (message.coreFailed && request.tries < 2) {
+        this.#send(request);
+        return;
+      }
+      this.#waiting.delete(message.id);
+      request.resolve(message);
     };
     worker.onerror = (event) => {
       event.preventDefault();
       this.#discard(worker);
-      for (const resolve of this.#waiting.values()) {
-        resolve({ kind: "none", reason: "The drawing could not be made: its worker stopped." });
+      for (const request of this.#waiting.values()) {
+        request.resolve({ kind: "none", reason: "The drawing could not be made: its worker stopped." });
       }
       this.#waiting.clear();
     };

@@ -304,29 +304,35 @@ describe("the page's pipeline", () => {
     await mkdir(path.join(scratch, "again"), { recursive: true });
     const again = path.join(scratch, "again/board-1.txt");
     await cp(sample, again);
-    listings.push(again, failing);
+    // A file of several 1 MB Blobs: its CRC-32 runs on across them.
+    const large = await generated("2M", "large-board.txt");
+    listings.push(again, large, failing);
     const { context, page } = await openPage();
     try {
       await choose(page, listings);
       const links = await page.$$eval("li.result a[download]:not(#download-all)", (found) =>
         found.map((link) => ({ name: link.getAttribute("download"), href: link.href })),
       );
-      assert.equal(links.length, 20);
+      assert.equal(links.length, 21);
       const all = await page.$eval("#download-all", (link) => ({ name: link.download, href: link.href, shown: !link.closest("p").hidden }));
       assert.ok(all.shown);
       assert.equal(all.name, "padloom-files.zip");
       const entries = readZip(await blobBytes(page, all.href));
       const expected = links.map((link) => link.name);
+      assert.equal(expected[19], "board-1.pcb");
       expected[19] = "board-1 (2).pcb";
       assert.deepEqual(entries.map((entry) => entry.name), expected);
       const native = await convertNatively(sample, ".");
+      const nativeLarge = await convertNatively(large, ".");
+      assert.ok(nativeLarge.bytes.length > 1 << 20);
       for (const entry of entries) {
         assert.equal(entry.method, 0);
         assert.equal(entry.crc, crc32(entry.data), `${entry.name}: CRC-32`);
-        assert.ok(entry.data.equals(native.bytes), `${entry.name}: the native bytes`);
+        const bytes = entry.name === "large-board.pcb" ? nativeLarge.bytes : native.bytes;
+        assert.ok(entry.data.equals(bytes), `${entry.name}: the native bytes`);
       }
       const summary = await page.$eval("#batch", (batch) => batch.textContent);
-      assert.equal(summary, "20 of 21 listings converted. Not converted: board.txt.");
+      assert.equal(summary, "21 of 22 listings converted. Not converted: board.txt.");
 
       // Cleared, nothing is left to bundle.
       await page.click("#clear");
@@ -336,7 +342,7 @@ describe("the page's pipeline", () => {
     }
   });
 
-  test("a worker whose core failed to start is replaced for the next listing", async () => {
+  test("a worker whose core failed to start is replaced, for the next listing and for its drawing", async () => {
     const own = await serveRoot(siteDir);
     own.answer = (pathname) => (pathname.endsWith(".wasm") ? 503 : null);
     const { context, page } = await openPage(own.url);
@@ -350,6 +356,9 @@ describe("the page's pipeline", () => {
       assert.equal(outcome, "converted");
       const href = await page.$eval("li.result:nth-child(2) a[download]", (link) => link.href);
       assert.ok((await blobBytes(page, href)).equals((await convertNatively(sample, ".")).bytes));
+      // The drawing worker started in the same spoiled moment: replaced too.
+      await drawingsDone(page);
+      assert.ok((await layerPictures(page, 1)).length > 0, "the listing is drawn");
     } finally {
       await context.close();
       await own.close();
