@@ -24,11 +24,15 @@
 
   function attributes(text) {
     const found = {};
-    for (const [, name, value] of text.matchAll(/([a-zA-Z:-]+)="([^"]*)"/g)) found[name] = value;
+    for (const [, name, value] of text.matchAll(/([a-zA-Z][\w:-]*)="([^"]*)"/g)) found[name] = value;
     return found;
   }
 
   const drawn = /<(line|path|text|rect|polygon|ellipse|circle)\b([^>]*?)(?:\/>|>([^<]*)<\/text>)/g;
+
+  const trackLine =
+    /^<line x1="([^"]*)" y1="([^"]*)" x2="([^"]*)" y2="([^"]*)" stroke="([^"]*)" stroke-width="([^"]*)" stroke-linecap="round"\/>$/;
+  const arcLine = /^<path d="([^"]*)" fill="none" stroke="([^"]*)" stroke-width="([^"]*)" stroke-linecap="round"\/>$/;
 
   // Paints one layer: elements of the same look in a row go into one path,
   // painted when the look changes (the colours are opaque, so the picture is
@@ -72,6 +76,19 @@
 
     // The elements of one SVG line, in the drawing's units.
     line(text) {
+      // Tracks and arcs, most of a board, read without the general pattern.
+      const track = trackLine.exec(text);
+      if (track) {
+        const path = this.#pathFor(true, track[5], Number(track[6]), 'round');
+        path.moveTo(Number(track[1]), Number(track[2]));
+        path.lineTo(Number(track[3]), Number(track[4]));
+        return;
+      }
+      const arc = arcLine.exec(text);
+      if (arc) {
+        this.#pathFor(true, arc[2], Number(arc[3]), 'round').addPath(new Path2D(arc[1]));
+        return;
+      }
       for (const [, tag, attributeText, content] of text.matchAll(drawn)) {
         const a = attributes(attributeText);
         if (tag === 'line' || tag === 'path') {

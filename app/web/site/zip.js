@@ -23,6 +23,22 @@ function dosTime(date) {
   return { time, day };
 }
 
+// The fields a local header (at 4) and a central record (at 6) share, in
+// the same order: version needed, flags, method, time, date, CRC-32, sizes,
+// name length, extra length.
+function writeShared(view, at, { time, day, crc, size, nameLength }) {
+  view.setUint16(at, 10, true);
+  view.setUint16(at + 2, Utf8Names, true);
+  view.setUint16(at + 4, 0, true);
+  view.setUint16(at + 6, time, true);
+  view.setUint16(at + 8, day, true);
+  view.setUint32(at + 10, crc, true);
+  view.setUint32(at + 14, size, true);
+  view.setUint32(at + 18, size, true);
+  view.setUint16(at + 22, nameLength, true);
+  view.setUint16(at + 24, 0, true);
+}
+
 // entries: [{ name, blob, crc }] -> a Blob of the zip. Throws when the zip
 // would need the 64-bit form (an entry or the whole past 4 GiB).
 export function zipBlob(entries, date = new Date()) {
@@ -38,32 +54,16 @@ export function zipBlob(entries, date = new Date()) {
     if (size >= Limit || offset + 30 + name.length + size >= Limit) {
       throw new Error("These files are too large together for one zip file; download them one by one.");
     }
+    const shared = { time, day, crc: entry.crc, size, nameLength: name.length };
     const local = new DataView(new ArrayBuffer(30));
     local.setUint32(0, 0x04034b50, true);
-    local.setUint16(4, 10, true);
-    local.setUint16(6, Utf8Names, true);
-    local.setUint16(8, 0, true);
-    local.setUint16(10, time, true);
-    local.setUint16(12, day, true);
-    local.setUint32(14, entry.crc, true);
-    local.setUint32(18, size, true);
-    local.setUint32(22, size, true);
-    local.setUint16(26, name.length, true);
-    local.setUint16(28, 0, true);
+    writeShared(local, 4, shared);
     parts.push(local, name, entry.blob);
 
     const record = new DataView(new ArrayBuffer(46));
     record.setUint32(0, 0x02014b50, true);
     record.setUint16(4, 20, true);
-    record.setUint16(6, 10, true);
-    record.setUint16(8, Utf8Names, true);
-    record.setUint16(10, 0, true);
-    record.setUint16(12, time, true);
-    record.setUint16(14, day, true);
-    record.setUint32(16, entry.crc, true);
-    record.setUint32(20, size, true);
-    record.setUint32(24, size, true);
-    record.setUint16(28, name.length, true);
+    writeShared(record, 6, shared);
     record.setUint32(42, offset, true);
     central.push(record, name);
     offset += 30 + name.length + size;

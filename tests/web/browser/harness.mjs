@@ -581,3 +581,30 @@ export async function nativeRender(pcbBytes) {
     await rm(dir, { recursive: true, force: true });
   }
 }
+
+// Run in a page before its own scripts: keeps each Blob the page makes a URL
+// for in window.blobsMade, for blobBytes.
+export function recordBlobs() {
+  window.blobsMade = new Map();
+  const createObjectURL = URL.createObjectURL;
+  URL.createObjectURL = (blob) => {
+    const url = createObjectURL(blob);
+    window.blobsMade.set(url, blob);
+    return url;
+  };
+}
+
+// The bytes behind one of the page's Blob URLs. The page's policy keeps even
+// its own blob: URLs from being fetched, so the test reads the Blob it made.
+export async function blobBytes(page, url) {
+  const base64 = await page.evaluate(async (url) => {
+    const blob = window.blobsMade.get(url);
+    if (!blob) return null;
+    const bytes = new Uint8Array(await blob.arrayBuffer());
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  }, url);
+  if (base64 === null) throw new Error(`no Blob made for ${url}`);
+  return Buffer.from(base64, "base64");
+}

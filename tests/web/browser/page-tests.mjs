@@ -9,6 +9,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import {
+  blobBytes,
   convertNatively,
   engineFeatures,
   engineWanted,
@@ -130,21 +131,6 @@ function entry(page, index) {
       images: [...item.querySelectorAll(".drawing img")].map((image) => ({ src: image.src, hidden: image.hidden })),
     };
   }, index);
-}
-
-// The bytes behind one of the page's Blob URLs. The page's policy keeps even
-// its own blob: URLs from being fetched, so the test reads the Blob it made.
-async function blobBytes(page, url) {
-  const base64 = await page.evaluate(async (url) => {
-    const blob = window.blobsMade.get(url);
-    if (!blob) return null;
-    const bytes = new Uint8Array(await blob.arrayBuffer());
-    let text = "";
-    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-    return btoa(text);
-  }, url);
-  assert.ok(base64 !== null, `no Blob made for ${url}`);
-  return Buffer.from(base64, "base64");
 }
 
 // One element per drawn primitive: a drilled pad is a group of its copper and its hole.

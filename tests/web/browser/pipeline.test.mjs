@@ -11,7 +11,16 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { promisify } from "node:util";
-import { convertNatively, launchBrowser, nativeConvert, nativeRender, repoRoot, siteDir } from "./harness.mjs";
+import {
+  blobBytes,
+  convertNatively,
+  launchBrowser,
+  nativeConvert,
+  nativeRender,
+  recordBlobs,
+  repoRoot,
+  siteDir,
+} from "./harness.mjs";
 
 const run = promisify(execFile);
 const sample = path.join(repoRoot, "examples/sample-board.txt");
@@ -80,17 +89,10 @@ after(async () => {
   if (scratch) await rm(scratch, { recursive: true, force: true });
 });
 
-// Kept from before the page's own scripts: each Blob it makes a URL for, every
-// SVG parse or serialisation on its thread, and the order in which a result's
-// download link and its preview (or sentence) appear.
+// Kept from before the page's own scripts: every SVG parse or serialisation
+// on its thread, and the order in which a result's download link and its
+// preview (or sentence) appear.
 function watchPage() {
-  window.blobsMade = new Map();
-  const createObjectURL = URL.createObjectURL;
-  URL.createObjectURL = (blob) => {
-    const url = createObjectURL(blob);
-    window.blobsMade.set(url, blob);
-    return url;
-  };
   window.svgWork = 0;
   const parse = DOMParser.prototype.parseFromString;
   DOMParser.prototype.parseFromString = function (...args) {
@@ -119,6 +121,7 @@ async function openPage(url = site.url) {
   const page = await context.newPage();
   const problems = [];
   page.on("pageerror", (error) => problems.push(error.message));
+  await page.evaluateOnNewDocument(recordBlobs);
   await page.evaluateOnNewDocument(watchPage);
   await page.setViewport({ width: 1280, height: 900 });
   await page.goto(url, { waitUntil: "load" });
@@ -149,22 +152,58 @@ function drawingsDone(page) {
   );
 }
 
-async function blobBytes(page, url) {
-  const base64 = await page.evaluate(async (url) => {
-    const blob = window.blobsMade.get(url);
-    if (!blob) return null;
-    const bytes = new Uint8Array(await blob.arrayBuffer());
-    let text = "";
-    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-    return btoa(text);
-  }, url);
-  assert.ok(base64 !== null, `no Blob made for ${url}`);
-  return Buffer.from(base64, "base64");
-}
-
 // Per layer of the native SVG: its number, in order.
 function nativeLayers(svg) {
   return [...svg.matchAll(/<g class="layer" data-layer="([^"]+)">/g)].map((match) => match[1]);
+}
+
+// One layer of an SVG text alone, without the background, as its own document.
+function layerAlone(svg, layer) {
+  const head = svg.slice(0, svg.indexOf('<g class="layer"')).replace(/<rect[^>]*\/>\n/, "");
+  const group = new RegExp(`<g class="layer" data-layer="${layer}">\n[^]*?\n</g>\n(?=<g class="layer"|</svg>)`).exec(svg)[0];
+  return `${head}${group}</svg>\n`;
+}
+
+// Where a picture is painted, on a coarse grid: for each of its cells, whether
+// any pixel in it is painted. The page draws the two pictures, the painted
+// layer (a Blob it made) and an SVG text, into canvases of the same size.
+function coverage(page, pictureUrl, svgText, grid) {
+  return page.evaluate(
+    async (pictureUrl, svgText, grid) => {
+      const load = (url) =>
+        new Promise((resolve, reject) => {
+          const image = new Image();
+          image.onload = () => resolve(image);
+          image.onerror = reject;
+          image.src = url;
+        });
+      const painted = await load(pictureUrl);
+      const { naturalWidth: width, naturalHeight: height } = painted;
+      const svgUrl = URL.createObjectURL(new Blob([svgText], { type: "image/svg+xml" }));
+      const drawn = await load(svgUrl);
+      const cells = (image) => {
+        const canvas = document.createElement("canvas");
+        canvas.width = width;
+        canvas.height = height;
+        const context = canvas.getContext("2d");
+        context.drawImage(image, 0, 0, width, height);
+        const pixels = context.getImageData(0, 0, width, height).data;
+        const covered = new Array(grid * grid).fill(false);
+        for (let y = 0; y < height; y++) {
+          for (let x = 0; x < width; x++) {
+            if (pixels[(y * width + x) * 4 + 3] > 128) {
+              covered[Math.floor((y * grid) / height) * grid + Math.floor((x * grid) / width)] = true;
+            }
+          }
+        }
+        return covered;
+      };
+      return { painted: cells(painted), drawn: cells(drawn) };
+    },
+    pictureUrl,
+    svgText,
+    grid,
+  );
 }
 
 // The layer pictures of result `index`: number, type, hidden, src.
@@ -279,6 +318,13 @@ describe("the page's pipeline", () => {
         assert.equal(picture.type, "image/png");
         assert.equal(Math.max(picture.width, picture.height), 2048);
         assert.ok(Math.abs(picture.width / picture.height - width / height) < 0.01, "the drawing's proportions");
+        // Painted where the browser draws the native layer: on a 32 by 32 grid,
+        // the cells with paint differ at most at a few edges.
+        const { painted, drawn } = await coverage(page, picture.src, layerAlone(svg, picture.layer), 32);
+        const differing = painted.filter((cell, i) => cell !== drawn[i]).length;
+        const covered = drawn.filter(Boolean).length;
+        assert.ok(covered > 50, `layer ${picture.layer} draws across the board`);
+        assert.ok(differing <= covered / 50, `layer ${picture.layer}: ${differing} of ${covered} cells differ`);
       }
       const sentences = await page.$$eval("li.result .no-drawing", (notes) => notes.map((note) => note.textContent));
       assert.equal(sentences.length, 2);
