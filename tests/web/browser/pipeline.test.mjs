@@ -39,8 +39,8 @@ const types = new Map([
 ]);
 
 // A site server whose root can change and whose answers a test can spoil:
-// answer(pathname) returns "down" to drop the connection, a status to refuse,
-// or nothing to serve the file.
+// answer(pathname) returns "down" to drop the connection, "stall" to never
+// answer, a status to refuse, or nothing to serve the file.
 async function serveRoot(root) {
   const server = createServer(async (request, response) => {
     const pathname = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
@@ -49,6 +49,7 @@ async function serveRoot(root) {
       request.socket.destroy();
       return;
     }
+    if (spoiled === "stall") return;
     if (spoiled) {
       response.writeHead(spoiled).end();
       return;
@@ -428,20 +429,33 @@ async function markedSite(mark) {
   return root;
 }
 
-// The versions that run now: the page's, and each of its workers' and their cores'.
+// The versions that run now: the page's, and each of its two workers' and
+// their cores'. Workers of the document before a reload may still be listed
+// for a moment; only those started after this document began count.
 async function versionsRunning(page) {
   await page.waitForFunction(() => document.documentElement.dataset.build);
+  const { began, build } = await page.evaluate(() => ({
+    began: performance.timeOrigin,
+    build: document.documentElement.dataset.build,
+  }));
   const deadline = Date.now() + 60000;
-  while (page.workers().length < 2 && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 50));
-  const seen = new Set([await page.evaluate(() => document.documentElement.dataset.build)]);
-  for (const worker of page.workers()) {
-    const marks = await worker.evaluate(async () => {
-      while (!self.padloomBuild || !self.padloomCoreBuild) await new Promise((resolve) => setTimeout(resolve, 20));
-      return [self.padloomBuild, self.padloomCoreBuild];
-    });
-    for (const mark of marks) seen.add(mark);
+  for (;;) {
+    const current = [];
+    for (const worker of page.workers()) {
+      const answer = await worker
+        .evaluate(async () => {
+          for (let i = 0; i < 500 && !(self.padloomBuild && self.padloomCoreBuild); i++) {
+            await new Promise((resolve) => setTimeout(resolve, 20));
+          }
+          return { began: performance.timeOrigin, marks: [self.padloomBuild, self.padloomCoreBuild] };
+        })
+        .catch(() => null);
+      if (answer && answer.began >= began) current.push(...answer.marks);
+    }
+    if (current.length >= 4) return [...new Set([build, ...current])];
+    assert.ok(Date.now() < deadline, "the page's two workers did not start");
+    await new Promise((resolve) => setTimeout(resolve, 50));
   }
-  return [...seen];
 }
 
 describe("updates of the site", () => {
@@ -492,6 +506,12 @@ describe("updates of the site", () => {
       assert.deepEqual(await versionsRunning(page), ["v2"], "offline, the new version whole");
       await choose(page, [sample]);
       assert.equal(await page.$eval("li.result", (item) => item.dataset.outcome), "converted");
+
+      // A network that takes requests and never answers: the kept version still opens.
+      await offline(false);
+      own.answer = () => "stall";
+      await reload();
+      assert.deepEqual(await versionsRunning(page), ["v2"], "with the network stalled");
       assert.equal(await page.$eval("#update", (notice) => notice.hidden), true);
     } finally {
       await context.close();
