@@ -62,6 +62,18 @@ std::uint64_t LastLine(std::string_view listing) {
     return count;
 }
 
+// The last line's text as the conversion keeps it for a failure: without its
+// line end, cut like a passed-over line.
+std::string LastLineText(std::string_view listing) {
+    if (!listing.empty() && listing.back() == '\n')
+        listing.remove_suffix(1);
+    if (!listing.empty() && listing.back() == '\r')
+        listing.remove_suffix(1);
+    const std::size_t start = listing.rfind('\n');
+    listing.remove_prefix(start == std::string_view::npos ? 0 : start + 1);
+    return std::string(listing.substr(0, ConversionReport::PassedOverTextKept));
+}
+
 std::string KindFor(const std::string& message) {
     if (message == "Floating point overflow")
         return "EOverflow";
@@ -119,6 +131,7 @@ std::string Check(const std::string& name, const std::string& listing, const Exp
             EXPECT_EQ(kind, KindFor(expected.message));
             EXPECT_EQ(message, expected.message);
             EXPECT_EQ(report.FailedLine, LastLine(listing));
+            EXPECT_EQ(report.FailedLineText, LastLineText(listing));
             EXPECT_TRUE(shown.empty());
             break;
         case Ending::Any:
