@@ -11,10 +11,10 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { promisify } from "node:util";
+import puppeteer from "puppeteer-core";
 import {
   blobBytes,
   convertNatively,
-  launchBrowser,
   nativeConvert,
   nativeRender,
   recordBlobs,
@@ -74,12 +74,31 @@ async function serveRoot(root) {
   return served;
 }
 
+// Chromium alone: these tests watch the page's workers, its service worker
+// and its network over the DevTools protocol.
+async function launchChromium() {
+  const profile = await mkdtemp(path.join(tmpdir(), "padloom-pipeline-chromium-"));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.PADLOOM_CHROMIUM ?? "/usr/bin/chromium",
+    headless: true,
+    userDataDir: profile,
+    args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking", "--disable-dev-shm-usage"],
+  });
+  return {
+    browser,
+    close: async () => {
+      await browser.close();
+      await rm(profile, { recursive: true, force: true });
+    },
+  };
+}
+
 let chromium;
 let site;
 let scratch;
 
 before(async () => {
-  chromium = await launchBrowser();
+  chromium = await launchChromium();
   site = await serveRoot(siteDir);
   scratch = await mkdtemp(path.join(tmpdir(), "padloom-pipeline-"));
 });
