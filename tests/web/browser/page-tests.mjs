@@ -97,6 +97,8 @@ async function waitForResults(page, count) {
       );
     },
     [count],
+    // The drawing comes after the conversion, in a second worker: on a loaded machine WebKit needed over a minute.
+    { timeout: 150000 },
   );
   return page.evaluate(() => document.querySelectorAll("li.result").length);
 }
