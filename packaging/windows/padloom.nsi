@@ -57,65 +57,96 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "${COPYRIGHT}"
 
 ; The system PATH is a list of folders separated by ";". The installer adds
 ; its folder at the end and the uninstaller takes exactly that entry out
-; again, leaving every other byte as it was. NSIS strings hold at most
-; NSIS_MAX_STRLEN characters: a PATH too long for them is left alone rather
-; than cut, and the log says so.
+; again, leaving every other byte (and the value's type) as it was. The list
+; is edited in a buffer of its own through the System plug-in, never in an
+; NSIS string, which holds at most NSIS_MAX_STRLEN - 1 characters: the user
+; may have made the PATH longer than that since the install, and taking our
+; entry out must still work. Adding refuses a PATH that would grow past that
+; length (tools that edit PATH in such strings would cut it), and the log
+; says so.
+!define /math PATH_LIMIT ${NSIS_MAX_STRLEN} - 1
+!define HKEY_LOCAL_MACHINE 0x80000002
+!define KEY_QUERY_AND_SET_VALUE 0x0003
+!define REG_SZ 1
+!define REG_EXPAND_SZ 2
 !macro PATH_FUNCTIONS un
-    ; $0 the list, $1 an entry: $2 the place of ";entry;" in ";list;", or -1.
-    ; Entries compare without regard to case, as Windows compares folders.
-    Function ${un}FindInList
-        Push $3
-        Push $4
-        Push $5
-        StrLen $3 ";$1;"
-        StrLen $4 ";$0;"
-        IntOp $4 $4 - $3
-        StrCpy $2 0
-        ${Do}
-            ${If} $2 > $4
-                StrCpy $2 -1
-                ${Break}
-            ${EndIf}
-            StrCpy $5 ";$0;" $3 $2
-            ${If} $5 == ";$1;"
-                ${Break}
-            ${EndIf}
-            IntOp $2 $2 + 1
-        ${Loop}
-        Pop $5
-        Pop $4
-        Pop $3
-    FunctionEnd
-
-    ; $0 the system PATH as stored (not expanded); the error flag set when it
-    ; is too long to be read whole.
-    Function ${un}ReadSystemPath
+    ; Opens the system PATH as stored (not expanded). Out: $6 the open key
+    ; (the error flag set when there is none), $7 a buffer holding ";list;",
+    ; so that every entry has a ";" on both sides, $8 the value's type (0
+    ; when there is no value), $9 the list's length in characters.
+    Function ${un}OpenSystemPath
+        StrCpy $7 0
+        StrCpy $8 0
+        StrCpy $9 0
         ClearErrors
-        ReadRegStr $0 HKLM "${ENVIRONMENT_KEY}" "Path"
-        ${IfNot} ${Errors}
+        System::Call 'advapi32::RegOpenKeyExW(p ${HKEY_LOCAL_MACHINE}, w "${ENVIRONMENT_KEY}", i 0, \
+            i ${KEY_QUERY_AND_SET_VALUE}, *p .r6) i .r0'
+        ${If} $0 != 0
+            SetErrors
             Return
         ${EndIf}
-        ; No value at all is an empty list; a value that did not fit is not.
-        StrCpy $0 ""
-        StrCpy $3 0
-        ${Do}
-            ClearErrors
-            EnumRegValue $2 HKLM "${ENVIRONMENT_KEY}" $3
-            ${If} ${Errors}
-            ${OrIf} $2 == ""
-                ClearErrors
-                Return
-            ${EndIf}
-            ${If} $2 == "Path"
+        System::Call 'advapi32::RegQueryValueExW(p r6, w "Path", p 0, *i .r8, p 0, *i .r9) i .r0'
+        ${If} $0 != 0
+            StrCpy $8 0
+            StrCpy $9 0
+        ${EndIf}
+        ; ";" before, ";" and a NUL after, and a NUL the value may lack.
+        IntOp $0 $9 + 8
+        System::Alloc $0
+        Pop $7
+        System::Call '*$7(&i2 59)'
+        ${If} $8 == ${REG_SZ}
+        ${OrIf} $8 == ${REG_EXPAND_SZ}
+            IntPtrOp $0 $7 + 2
+            System::Call 'advapi32::RegQueryValueExW(p r6, w "Path", p 0, p 0, p r0, *i r9) i .r0'
+            ${If} $0 != 0
                 SetErrors
-                Return
             ${EndIf}
-            IntOp $3 $3 + 1
-        ${Loop}
+        ${ElseIf} $8 != 0
+            SetErrors  ; not a text: not ours to edit
+        ${EndIf}
+        System::Call 'kernel32::lstrcatW(p r7, w ";")'
+        System::Call 'kernel32::lstrlenW(p r7) i .r9'
+        IntOp $9 $9 - 2
     FunctionEnd
 
+    Function ${un}CloseSystemPath
+        ${If} $7 != 0
+            System::Free $7
+        ${EndIf}
+        System::Call 'advapi32::RegCloseKey(p r6)'
+    FunctionEnd
+
+    ; $1 an entry: $2 where ";entry;" begins in the buffer (0 when it is not
+    ; there), $3 the length of ";entry" as found. Entries compare without
+    ; regard to case and to a trailing "\", as Windows compares folders.
+    Function ${un}FindInSystemPath
+        System::Call 'shlwapi::StrStrIW(p r7, w ";$1;") p .r2'
+        StrLen $3 ";$1"
+        ${If} $2 == 0
+            System::Call 'shlwapi::StrStrIW(p r7, w ";$1\;") p .r2'
+            StrLen $3 ";$1\"
+        ${EndIf}
+    FunctionEnd
+
+    ; Writes the buffer's list back, without its outer ";", with the type
+    ; the value had (REG_EXPAND_SZ for a new one), and tells the programs.
     Function ${un}WriteSystemPath
-        WriteRegExpandStr HKLM "${ENVIRONMENT_KEY}" "Path" $0
+        IntOp $0 $9 + 1
+        IntOp $0 $0 * 2
+        IntPtrOp $4 $7 + $0
+        System::Call '*$4(&i2 0)'
+        IntPtrOp $4 $7 + 2
+        IntOp $5 $9 + 1
+        IntOp $5 $5 * 2
+        StrCpy $0 $8
+        ${If} $0 == 0
+            StrCpy $0 ${REG_EXPAND_SZ}
+        ${EndIf}
+        System::Call 'advapi32::RegSetValueExW(p r6, w "Path", i 0, i r0, p r4, i r5) i .r0'
+        ${If} $0 != 0
+            DetailPrint "The system PATH could not be written (error $0)."
+        ${EndIf}
         SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
     FunctionEnd
 
@@ -125,28 +156,33 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "${COPYRIGHT}"
         ${If} $1 == ""
             Return
         ${EndIf}
-        Call ${un}ReadSystemPath
+        Call ${un}OpenSystemPath
         ${If} ${Errors}
-            DetailPrint "The system PATH is too long to change here: take $1 out of it yourself."
+            DetailPrint "The system PATH cannot be changed here: take $1 out of it yourself."
         ${Else}
-            Call ${un}FindInList
-            ${If} $2 >= 0
-                ; ";list;" without ";entry", then without the outer ";".
-                StrCpy $3 ";$0;" $2
-                StrLen $4 ";$1"
-                IntOp $4 $2 + $4
-                StrCpy $4 ";$0;" "" $4
-                StrCpy $0 "$3$4" "" 1
-                StrCpy $0 $0 -1
+            Call ${un}FindInSystemPath
+            ${If} $2 != 0
+                ; ";list;" without ";entry": the rest, its NUL included, moves down.
+                IntOp $0 $3 * 2
+                IntPtrOp $4 $2 + $0
+                System::Call 'kernel32::lstrlenW(p r4) i .r5'
+                IntOp $5 $5 + 1
+                IntOp $5 $5 * 2
+                System::Call 'ntdll::RtlMoveMemory(p r2, p r4, p r5)'
+                IntOp $9 $9 - $3
+                ; Our entry alone leaves ";": an empty list.
+                ${If} $9 < 0
+                    StrCpy $9 0
+                ${EndIf}
                 Call ${un}WriteSystemPath
             ${EndIf}
         ${EndIf}
+        Call ${un}CloseSystemPath
         DeleteRegValue HKLM "${SETTINGS_KEY}" "PathEntry"
         DeleteRegKey /ifnosubkeys /ifnovalues HKLM "${SETTINGS_KEY}"
     FunctionEnd
 !macroend
 !insertmacro PATH_FUNCTIONS ""
-!define /math LONGEST_STRING ${NSIS_MAX_STRLEN} - 1
 !insertmacro PATH_FUNCTIONS "un."
 
 ; Puts $INSTDIR at the end of the system PATH unless it is there already,
@@ -158,25 +194,45 @@ Function AddToPath
         Call RemoveRecordedPathEntry
     ${EndIf}
     StrCpy $1 $INSTDIR
-    Call ReadSystemPath
+    Call OpenSystemPath
     ${If} ${Errors}
-        DetailPrint "The system PATH is too long to change here: add $1 to it yourself."
+        DetailPrint "The system PATH cannot be changed here: add $1 to it yourself."
+        Call CloseSystemPath
         Return
     ${EndIf}
-    Call FindInList
-    ${If} $2 >= 0
+    Call FindInSystemPath
+    ${If} $2 != 0
+        Call CloseSystemPath
         Return  ; there already, ours from before or the user's own
     ${EndIf}
-    ${If} $0 != ""
-        StrCpy $1 ";$1"
+    ; The new length: the list, a ";" when it is not empty, the entry.
+    StrLen $3 $1
+    IntOp $0 $9 + $3
+    ${If} $9 != 0
+        IntOp $0 $0 + 1
     ${EndIf}
-    StrLen $2 "$0$1"
-    ${If} $2 >= ${LONGEST_STRING}
-        DetailPrint "The system PATH is too long to change here: add $INSTDIR to it yourself."
+    ${If} $0 > ${PATH_LIMIT}
+        DetailPrint "The system PATH would be longer than ${PATH_LIMIT} characters: add $1 to it yourself."
+        Call CloseSystemPath
         Return
     ${EndIf}
-    StrCpy $0 "$0$1"
+    ; ";list;entry;", or ";entry;" for an empty list, in a new buffer.
+    IntOp $0 $0 + 4
+    IntOp $0 $0 * 2
+    System::Alloc $0
+    Pop $4
+    ${If} $9 == 0
+        System::Call 'kernel32::lstrcpyW(p r4, w ";")'
+    ${Else}
+        System::Call 'kernel32::lstrcpyW(p r4, p r7)'
+    ${EndIf}
+    System::Call 'kernel32::lstrcatW(p r4, w "$1;")'
+    System::Free $7
+    StrCpy $7 $4
+    System::Call 'kernel32::lstrlenW(p r7) i .r9'
+    IntOp $9 $9 - 2
     Call WriteSystemPath
+    Call CloseSystemPath
     WriteRegStr HKLM "${SETTINGS_KEY}" "PathEntry" $INSTDIR
 FunctionEnd
 
