@@ -10,7 +10,17 @@
 #include "textio/arithmetic/extended.h"
 #include "textio/decimalmark.h"
 
+// The installer and the uninstaller look for these names to find a running
+// Padloom before they replace or remove its files (Windows refuses to replace
+// a running program, and a silent install would skip it; Wine does not even
+// refuse). "Global\\" finds it in another user's session too. Held until the
+// process ends.
+constexpr const char* RunningMutexNames[] = {"Padloom.Running", "Global\\Padloom.Running"};
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
+    for (const char* name : RunningMutexNames) {
+        CreateMutexA(nullptr, FALSE, name);
+    }
     padloom::EstablishArithmetic();
     padloom::SetDecimalMark(padloom::RegionalDecimalMark());
     try {

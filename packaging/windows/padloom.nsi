@@ -236,6 +236,39 @@ Function AddToPath
     WriteRegStr HKLM "${SETTINGS_KEY}" "PathEntry" $INSTDIR
 FunctionEnd
 
+; padloom.exe holds a mutex of this name while it runs (app/win32/main.cpp).
+!define RUNNING_MUTEX "Padloom.Running"
+!define SYNCHRONIZE 0x00100000
+!macro RUNNING_FUNCTIONS un
+    ; Before anything is changed: while Padloom runs, asks for it to be closed
+    ; and tries again; silently, or when the user cancels, ends with exit code
+    ; 2 and nothing changed, with a line in the details.
+    Function ${un}WaitUntilPadloomEnds
+        ${Do}
+            System::Call 'kernel32::OpenMutexW(i ${SYNCHRONIZE}, i 0, w "Global\${RUNNING_MUTEX}") p .r0'
+            ${If} $0 == 0
+                System::Call 'kernel32::OpenMutexW(i ${SYNCHRONIZE}, i 0, w "${RUNNING_MUTEX}") p .r0'
+            ${EndIf}
+            ${If} $0 == 0
+                Return
+            ${EndIf}
+            System::Call 'kernel32::CloseHandle(p r0)'
+            ${IfNot} ${Silent}
+                MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+                    "Padloom is running. Close every Padloom window, then click Retry." \
+                    /SD IDCANCEL IDRETRY retry
+            ${EndIf}
+            StrCpy $0 "Padloom is running: nothing was changed. Close it and run this again."
+            DetailPrint $0
+            SetErrorLevel 2
+            Quit
+          retry:
+        ${Loop}
+    FunctionEnd
+!macroend
+!insertmacro RUNNING_FUNCTIONS ""
+!insertmacro RUNNING_FUNCTIONS "un."
+
 Section "Padloom" SectionProgram
     SectionIn RO
     SetOutPath "$INSTDIR"
@@ -295,6 +328,7 @@ SectionEnd
 
 Function .onInit
     SetShellVarContext all
+    Call WaitUntilPadloomEnds
     ; The options chosen by an earlier install, or on the command line.
     ${If} ${FileExists} "$DESKTOP\Padloom.lnk"
         !insertmacro SelectSection ${SectionDesktop}
@@ -318,6 +352,7 @@ FunctionEnd
 
 Function un.onInit
     SetShellVarContext all
+    Call un.WaitUntilPadloomEnds
 FunctionEnd
 
 Section "Uninstall"

@@ -10,6 +10,7 @@
 //   windowprobe resources EXE    the program file's icon and version texts
 //   windowprobe start COMMAND    starts a command line as the shell does for
 //                                "Open with", without waiting for it
+//   windowprobe run COMMAND      the same, waiting for it: its exit code
 //   windowprobe close CAPTION    asks the window to close, as its close box does
 //   windowprobe shortcut LNK     a shortcut's target, arguments and icon
 #include <windows.h>
@@ -183,6 +184,26 @@ int Start(const char* commandLine) {
     return 0;
 }
 
+// The same, waiting for its end: prints its exit code.
+int Run(const char* commandLine) {
+    std::string line = commandLine;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        std::printf("failed=%lu\n", static_cast<unsigned long>(GetLastError()));
+        return 1;
+    }
+    CloseHandle(process.hThread);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    std::printf("exit=%lu\n", static_cast<unsigned long>(code));
+    return 0;
+}
+
 int Close(const char* caption) {
     HWND window = FindVisible(caption);
     if (window == nullptr) {
@@ -243,6 +264,9 @@ int main(int argc, char** argv) {
     }
     if (command == "start") {
         return Start(argv[2]);
+    }
+    if (command == "run") {
+        return Run(argv[2]);
     }
     if (command == "close") {
         return Close(argv[2]);
