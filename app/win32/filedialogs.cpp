@@ -6,8 +6,10 @@
 
 namespace {
 
-// A path of 259 characters and its terminating NUL.
-constexpr DWORD PathBufferSize = 260;
+// A path of 259 characters and its terminating NUL, in UTF-8 (the program's
+// code page), where a character takes up to three bytes and a pair of
+// surrogates four.
+constexpr DWORD PathBufferSize = 260 * 3;
 
 // Places a dialog across the monitor that shows the owner: centred
 // sideways, with a third of the free height above it and two thirds below.
