@@ -38,10 +38,17 @@ BrandingText "Padloom ${VERSION}"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_COMPONENTSPAGE_NODESC
+; The pages of Modern UI 2: welcome, licence, components, folder, the
+; installation and a finish page that offers to start Padloom.
+!insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${FILES}/LICENSE"
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "Start Padloom"
+!define MUI_FINISHPAGE_RUN_FUNCTION StartPadloom
+!insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
@@ -268,6 +275,12 @@ FunctionEnd
 !macroend
 !insertmacro RUNNING_FUNCTIONS ""
 !insertmacro RUNNING_FUNCTIONS "un."
+
+; The installer runs as administrator; Padloom is started through the shell
+; instead, as the user, like any program started from the Start menu.
+Function StartPadloom
+    Exec '"$WINDIR\explorer.exe" "$INSTDIR\padloom.exe"'
+FunctionEnd
 
 Section "Padloom" SectionProgram
     SectionIn RO
