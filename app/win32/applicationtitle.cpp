@@ -10,9 +10,17 @@ std::string ApplicationTitleFrom(const std::string& programPath) {
     if (dot != std::string::npos) {
         name.resize(dot);
     }
-    if (name.size() > 1) {
-        // The ANSI code page's own case rules, as for every 8-bit path.
-        CharLowerBuffA(name.data() + 1, static_cast<DWORD>(name.size() - 1));
+    // The first character stays as it is; under the UTF-8 code page its
+    // continuation bytes belong to it.
+    std::string::size_type rest = 1;
+    if (GetACP() == CP_UTF8) {
+        while (rest < name.size() && (static_cast<unsigned char>(name[rest]) & 0xC0) == 0x80) {
+            ++rest;
+        }
+    }
+    if (name.size() > rest) {
+        // The code page's own case rules, as for every 8-bit path.
+        CharLowerBuffA(name.data() + rest, static_cast<DWORD>(name.size() - rest));
     }
     return name;
 }

@@ -1,6 +1,7 @@
 #include "app/win32/applicationtitle.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
@@ -29,13 +30,23 @@ TEST(ApplicationTitleFrom, NameWithoutFolderAndExtensionFirstCharacterKept) {
     }
 }
 
-// Lowered by the ANSI code page's rules (1252 here): 0xC4 is A with diaeresis.
+// Lowered by the code page's rules: UTF-8, which the program's manifest
+// asks for (Ä is C3 84, ä C3 A4, and the first character keeps both its
+// bytes), or 1252 where the system ignores that (Ä is C4).
 TEST(ApplicationTitleFrom, EightBitCharactersLoweredByTheCodePage) {
-    EXPECT_EQ(
-        "\xC4"
-        "b\xE4r",
-        ApplicationTitleFrom("C:\\\xC4"
-                             "B\xC4R.EXE"));
+    if (GetACP() == CP_UTF8) {
+        EXPECT_EQ(
+            "\xC3\x84"
+            "b\xC3\xA4r\xCE\xB4",
+            ApplicationTitleFrom("C:\\\xC3\x84"
+                                 "B\xC3\x84R\xCE\x94.EXE"));
+    } else {
+        EXPECT_EQ(
+            "\xC4"
+            "b\xE4r",
+            ApplicationTitleFrom("C:\\\xC4"
+                                 "B\xC4R.EXE"));
+    }
 }
 
 TEST(ApplicationTitle, ComesFromTheRunningProgramsFile) {
