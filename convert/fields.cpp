@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "textio/byteblocks.h"
 
 namespace padloom {
 
@@ -21,43 +19,20 @@ std::uint64_t TabMaskPlain(const char* at, const char* last) {
 
 namespace {
 
-#if defined(__SSE2__)
-
-constexpr std::size_t BlockBytes = 16;
-
-// A bit for each tab among the sixteen bytes at p.
+// A bit for each tab among the block's bytes at p.
+template <class Blocks>
 std::uint64_t BlockTabs(const char* p) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\t'))));
+    return Blocks::Mask(Blocks::Equal(Blocks::Load(p), Blocks::Splat('\t')));
 }
-
-#else
-
-constexpr std::size_t BlockBytes = 8;
-
-// A bit for each tab among the eight bytes at p, in plain 64-bit arithmetic:
-// the exact zero bytes of the word xor tabs, their high bits gathered into
-// the lowest byte by one multiplication. Only where the first byte is the
-// lowest (little-endian targets); others take the byte loop.
-std::uint64_t BlockTabs(const char* p) {
-    constexpr std::uint64_t Lows = 0x7F7F7F7F7F7F7F7Fu;
-    constexpr std::uint64_t Tabs = 0x0909090909090909u;
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    const std::uint64_t x = word ^ Tabs;
-    const std::uint64_t zeros = ~(((x & Lows) + Lows) | x | Lows);  // 0x80 where a tab is
-    return ((zeros >> 7) * 0x0102040810204080u) >> 56;
-}
-
-#endif
-
-}  // namespace
 
 // Lines are a few dozen bytes: one call finds the tabs of most of them. A
 // short end is read as the last block of the bytes read, without the bytes
 // before `at`, where there are enough of them; else byte by byte.
-std::uint64_t TabMask(const char* begin, const char* at, const char* last) {
-    if constexpr (BlockBytes == 8 && std::endian::native != std::endian::little) {
+template <class Blocks>
+[[gnu::always_inline]] inline std::uint64_t TabsOf(const char* begin, const char* at,
+                                                   const char* last) {
+    constexpr std::size_t BlockBytes = Blocks::Size;
+    if constexpr (!Blocks::Applies) {
         return TabMaskPlain(at, last);
     }
     const auto size = static_cast<std::size_t>(last - at);
@@ -67,11 +42,12 @@ std::uint64_t TabMask(const char* begin, const char* at, const char* last) {
         // the one that ends at last, with the blocks between where they leave
         // a gap, and no loop. A tab seen twice is the same bit.
         if (size >= BlockBytes && size < TabMaskBytes) {
-            mask = BlockTabs(at) | BlockTabs(last - BlockBytes) << (size - BlockBytes);
+            mask = BlockTabs<Blocks>(at) | BlockTabs<Blocks>(last - BlockBytes)
+                                               << (size - BlockBytes);
             if (size > 2 * BlockBytes) {
-                mask |= BlockTabs(at + BlockBytes) << BlockBytes;
+                mask |= BlockTabs<Blocks>(at + BlockBytes) << BlockBytes;
                 if (size > 3 * BlockBytes) {
-                    mask |= BlockTabs(at + 2 * BlockBytes) << (2 * BlockBytes);
+                    mask |= BlockTabs<Blocks>(at + 2 * BlockBytes) << (2 * BlockBytes);
                 }
             }
             return mask;
@@ -79,22 +55,38 @@ std::uint64_t TabMask(const char* begin, const char* at, const char* last) {
     }
     if (size >= TabMaskBytes) {
         for (std::size_t i = 0; i < TabMaskBytes; i += BlockBytes) {
-            mask |= BlockTabs(at + i) << i;
+            mask |= BlockTabs<Blocks>(at + i) << i;
         }
         return mask;
     }
     std::size_t i = 0;
     for (; size - i >= BlockBytes; i += BlockBytes) {
-        mask |= BlockTabs(at + i) << i;
+        mask |= BlockTabs<Blocks>(at + i) << i;
     }
     if (i == size) {
         return mask;
     }
     if (static_cast<std::size_t>(last - begin) >= BlockBytes) {
-        const std::uint64_t end = BlockTabs(last - BlockBytes) >> (BlockBytes - (size - i));
+        const std::uint64_t end = BlockTabs<Blocks>(last - BlockBytes) >> (BlockBytes - (size - i));
         return mask | end << i;
     }
     return mask | TabMaskPlain(at + i, last) << i;
+}
+
+}  // namespace
+
+template <class Blocks>
+std::uint64_t TabMaskWith(const char* begin, const char* at, const char* last) {
+    return TabsOf<Blocks>(begin, at, last);
+}
+
+template std::uint64_t TabMaskWith<byteblocks::WordBlocks>(const char*, const char*, const char*);
+#if defined(__SSE2__)
+template std::uint64_t TabMaskWith<byteblocks::Sse2Blocks>(const char*, const char*, const char*);
+#endif
+
+std::uint64_t TabMask(const char* begin, const char* at, const char* last) {
+    return TabsOf<byteblocks::FastBlocks>(begin, at, last);
 }
 
 FieldCursor::Passed FieldCursor::PassTabs(Position at, const char* begin, const char* last,

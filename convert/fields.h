@@ -19,6 +19,11 @@ inline constexpr std::size_t TabMaskBytes = 64;
 std::uint64_t TabMask(const char* begin, const char* at, const char* last);
 // The same, byte by byte: what TabMask is checked and measured against.
 std::uint64_t TabMaskPlain(const char* at, const char* last);
+// TabMask in one form of textio/byteblocks.h: the plain 64-bit form
+// (WordBlocks) everywhere, the SSE2 form (Sse2Blocks) where the target has it.
+// TabMask is the fastest form the target has.
+template <class Blocks>
+std::uint64_t TabMaskWith(const char* begin, const char* at, const char* last);
 
 // Takes the fields of one line by their absolute numbers: field 1 is the text
 // before the first tab, field k the text between the (k-1)-th and the k-th

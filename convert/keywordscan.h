@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace padloom {
@@ -21,6 +23,27 @@ enum KeywordBit : unsigned {
 // dispatch tests them: the lowest bit present wins.
 inline constexpr unsigned RecordKeywords =
     RectangleKeyword | LineKeyword | ArcKeyword | TextKeyword | PadKeyword;
+
+// The keywords as text: texts[i] has the bit 1u << i, the record keywords
+// first. startOrder is the order in which a line's start is compared with the
+// record keywords, the commonest first; any order gives the same answer.
+// commonWords are words that stand on most listing lines besides the
+// keywords: their letters make poor marks for the scan to look for. The
+// scan's vector form works out what else it needs from this table.
+struct KeywordTable {
+    static constexpr std::size_t Size = 8;
+    static constexpr std::size_t Records = 5;
+    std::array<std::string_view, Size> texts;
+    std::array<std::size_t, Records> startOrder;
+    std::string_view commonWords;
+};
+
+inline constexpr KeywordTable ListingKeywords = {
+    {"Rechteck", "Linie", "Torus", "Text", "Punkt", "Gehaeuse", "END", "Bauteil"},
+    {1, 4, 3, 2, 0},  // lines, pads, texts, arcs, rectangles
+    "round vector",   // every pad's shape, every text's font
+};
+static_assert(RecordKeywords == (1u << KeywordTable::Records) - 1);
 
 // The keywords of the line, as ContainsKeyword would find each of them:
 // case-sensitive, anywhere, no word bounds.

@@ -20,15 +20,14 @@ void PcbAsciiWriter::WriteEndComponent() {
 void PcbAsciiWriter::WriteLine(std::string_view text) {
     // A string record's string is short: one piece straight into the buffer.
     const std::size_t size = text.size() + TextWriter::LineEnd.size();
-    if (size <= TextWriter::PieceSlack) {
-        if (char* const room = destination_.PieceRoom(size)) {
-            std::copy_n(text.data(), text.size(), room);  // an empty text may have no data
-            std::memcpy(room + text.size(), TextWriter::LineEnd.data(), TextWriter::LineEnd.size());
-            destination_.PieceWritten(size);
-            return;
-        }
+    if (size > TextWriter::PieceSlack) {
+        destination_.WriteLine(text);
+        return;
     }
-    destination_.WriteLine(text);
+    char* const room = destination_.PieceRoom(size);
+    std::copy_n(text.data(), text.size(), room);  // an empty text may have no data
+    std::memcpy(room + text.size(), TextWriter::LineEnd.data(), TextWriter::LineEnd.size());
+    destination_.PieceWritten(size);
 }
 
 void PcbAsciiWriter::WriteDesignator(Integer componentNumber) {

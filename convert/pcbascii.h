@@ -93,8 +93,8 @@ struct LiteralRun {
 // Writes the lines of a PCB ASCII file onto a TextWriter. A values line is
 // written token by token in column order, each token with the one blank after
 // it, the last one with the line end instead: a failure between two tokens
-// leaves every token before it, and its blank, in the destination. Numbers
-// are formatted straight into the destination's buffer where they fit.
+// leaves every token before it, and its blank, in the destination. Each
+// token goes straight into the destination's buffer as one piece.
 class PcbAsciiWriter {
 public:
     explicit PcbAsciiWriter(TextWriter& destination) : destination_(destination) {}
@@ -107,16 +107,11 @@ public:
     void WriteEndComponent();
     // "FT" / "CT", "FA" / "CA", ... as a line of its own.
     void WriteKindLine(RecordKind kind, bool inComponent) {
-        const char place = inComponent ? 'C' : 'F';
-        if (char* const room = destination_.PieceRoom(2 + TextWriter::LineEnd.size())) {
-            room[0] = place;
-            room[1] = static_cast<char>(kind);
-            std::memcpy(room + 2, TextWriter::LineEnd.data(), TextWriter::LineEnd.size());
-            destination_.PieceWritten(2 + TextWriter::LineEnd.size());
-            return;
-        }
-        const char line[2] = {place, static_cast<char>(kind)};
-        destination_.WriteLine(std::string_view(line, 2));
+        char* const room = destination_.PieceRoom(2 + TextWriter::LineEnd.size());
+        room[0] = inComponent ? 'C' : 'F';
+        room[1] = static_cast<char>(kind);
+        std::memcpy(room + 2, TextWriter::LineEnd.data(), TextWriter::LineEnd.size());
+        destination_.PieceWritten(2 + TextWriter::LineEnd.size());
     }
     // A whole line: "COMP", a string record's string, an empty line.
     void WriteLine(std::string_view text = {});
@@ -125,16 +120,11 @@ public:
     // The pad's name, its number, as a line of its own.
     void WritePadName(Integer padNumber) {
         constexpr std::size_t Room = IntegerTextCapacity + TextWriter::LineEnd.size();
-        if (char* const room = destination_.PieceRoom(Room)) {
-            char* const end = FormatIntegerInto(room, padNumber);
-            std::memcpy(end, TextWriter::LineEnd.data(), TextWriter::LineEnd.size());
-            destination_.PieceWritten(static_cast<std::size_t>(end - room) +
-                                      TextWriter::LineEnd.size());
-            return;
-        }
-        char text[IntegerTextCapacity];
-        const char* const end = FormatIntegerInto(text, padNumber);
-        destination_.WriteLine(std::string_view(text, static_cast<std::size_t>(end - text)));
+        char* const room = destination_.PieceRoom(Room);
+        char* const end = FormatIntegerInto(room, padNumber);
+        std::memcpy(end, TextWriter::LineEnd.data(), TextWriter::LineEnd.size());
+        destination_.PieceWritten(static_cast<std::size_t>(end - room) +
+                                  TextWriter::LineEnd.size());
     }
 
     // Tokens of a values line, each followed by one blank.
@@ -146,43 +136,30 @@ public:
     }
     // A literal column, as it stands.
     void Literal(std::string_view token) {
-        if (char* const room = destination_.PieceRoom(token.size() + 1)) {
-            std::memcpy(room, token.data(), token.size());
-            room[token.size()] = ' ';
-            destination_.PieceWritten(token.size() + 1);
-            return;
-        }
-        destination_.WriteText(token);
-        destination_.WriteText(" ");
+        char* const room = destination_.PieceRoom(token.size() + 1);
+        std::memcpy(room, token.data(), token.size());
+        room[token.size()] = ' ';
+        destination_.PieceWritten(token.size() + 1);
     }
-    // Literal columns in a row, each with its blank, as one piece where they
-    // go straight into the buffer: a full block passed on there, the only
-    // failure, leaves the same bytes wherever in the run the block fills.
+    // Literal columns in a row, each with its blank, as one piece: a full
+    // block passed on there, the only failure, leaves the same bytes wherever
+    // in the run the block fills.
     template <const std::string_view&... Tokens>
     void Literals() {
-        if (!Piece(LiteralRun<false, Tokens...>::Text)) {
-            (Literal(Tokens), ...);
-        }
+        Piece(LiteralRun<false, Tokens...>::Text);
     }
     // Literal columns that end the line, the last with the line end instead
     // of its blank; one piece as with Literals.
     template <const std::string_view&... Tokens>
     void LastLiterals() {
-        if (!Piece(LiteralRun<true, Tokens...>::Text)) {
-            std::size_t i = 0;
-            ((++i < sizeof...(Tokens) ? Literal(Tokens) : LastLiteral(Tokens)), ...);
-        }
+        Piece(LiteralRun<true, Tokens...>::Text);
     }
     // The line's last token, always a literal column, and the line end.
     void LastLiteral(std::string_view token) {
-        if (char* const room = destination_.PieceRoom(token.size() + TextWriter::LineEnd.size())) {
-            std::memcpy(room, token.data(), token.size());
-            std::memcpy(room + token.size(), TextWriter::LineEnd.data(),
-                        TextWriter::LineEnd.size());
-            destination_.PieceWritten(token.size() + TextWriter::LineEnd.size());
-            return;
-        }
-        destination_.WriteLine(token);
+        char* const room = destination_.PieceRoom(token.size() + TextWriter::LineEnd.size());
+        std::memcpy(room, token.data(), token.size());
+        std::memcpy(room + token.size(), TextWriter::LineEnd.data(), TextWriter::LineEnd.size());
+        destination_.PieceWritten(token.size() + TextWriter::LineEnd.size());
     }
     // Columns 10 to 15 of a string record, the same in every one, and the line end.
     void StringLineTail() {
@@ -191,32 +168,23 @@ public:
     }
 
 private:
-    // The text straight into the destination's buffer as one piece; false
-    // when it has no room for pieces, and nothing was written.
+    // The text straight into the destination's buffer as one piece.
     template <std::size_t Size>
-    bool Piece(const std::array<char, Size>& text) {
+    void Piece(const std::array<char, Size>& text) {
+        static_assert(Size <= TextWriter::PieceSlack);
         char* const room = destination_.PieceRoom(Size);
-        if (room == nullptr) {
-            return false;
-        }
         std::memcpy(room, text.data(), Size);
         destination_.PieceWritten(Size);
-        return true;
     }
-    // A number token goes straight into the destination's buffer where its
-    // longest text and the blank fit, else through WriteText; the piece stays one.
+    // A number token goes straight into the destination's buffer, with room
+    // for its longest text and the blank; the piece stays one.
     template <std::size_t Capacity, class Number, char* (*Format)(char*, Number)>
     void NumberToken(Number value) {
-        if (char* const room = destination_.PieceRoom(Capacity + 1)) {
-            char* const end = Format(room, value);
-            *end = ' ';
-            destination_.PieceWritten(static_cast<std::size_t>(end + 1 - room));
-            return;
-        }
-        char text[Capacity + 1];
-        char* const end = Format(text, value);
+        static_assert(Capacity + 1 <= TextWriter::PieceSlack);
+        char* const room = destination_.PieceRoom(Capacity + 1);
+        char* const end = Format(room, value);
         *end = ' ';
-        destination_.WriteText(std::string_view(text, static_cast<std::size_t>(end + 1 - text)));
+        destination_.PieceWritten(static_cast<std::size_t>(end + 1 - room));
     }
 
     TextWriter& destination_;

@@ -37,13 +37,25 @@ inline constexpr std::array<std::uint64_t, 20> PowersOfTen = [] {
 // the count or one more, and one comparison tells which (1233 / 4096 is just
 // above log10 2).
 template <class Unsigned>
-int DecimalDigitCount(Unsigned value) {
+constexpr int DecimalDigitCount(Unsigned value) {
     static_assert(std::is_unsigned_v<Unsigned>);
     // An odd value has the same count (no power of ten is odd but 1), and no zero.
     const Unsigned odd = value | 1u;
     const int guess = (std::bit_width(odd) * 1233) >> 12;
     return guess + 1 - static_cast<int>(odd < PowersOfTen[static_cast<std::size_t>(guess)]);
 }
+
+// The guess and its one comparison where the count changes: at every power
+// of ten and the whole just below it.
+static_assert([] {
+    for (std::size_t digits = 1; digits < PowersOfTen.size(); ++digits) {
+        if (DecimalDigitCount(PowersOfTen[digits]) != static_cast<int>(digits) + 1 ||
+            DecimalDigitCount(PowersOfTen[digits] - 1) != static_cast<int>(digits)) {
+            return false;
+        }
+    }
+    return DecimalDigitCount(std::uint64_t{0}) == 1 && DecimalDigitCount(~std::uint64_t{0}) == 20;
+}());
 
 // Writes the digits of the value at out, filled in from the back; gives the
 // end of the text. Always inline: a number token is a few instructions once

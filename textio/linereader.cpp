@@ -152,23 +152,17 @@ std::string_view LineReader::NextLineInPieces(std::string& spill) {
             gather(run, size);
             continue;
         }
-        const char c = buffer_[stop];
-        if (c == CtrlZ) {
+        if (buffer_[stop] == CtrlZ) {
             return line(run, size);  // never passed: the text ends here for good
         }
+        if (const std::size_t end = LineEndAt(stop); end != 0) {
+            PassLineEnd(stop, end);
+            return line(run, size);
+        }
+        // Every other CR is dropped: before an LF the LF ends the line by
+        // itself, so a CR LF split across two blocks needs no look-ahead.
         PassStop();
         ++position_;
-        if (c == LF) {
-            return line(run, size);
-        }
-        // The usual CR LF: the LF right behind the dropped CR ends the line.
-        if (position_ < count_ && buffer_[position_] == LF) {
-            PassStop();
-            ++position_;
-            return line(run, size);
-        }
-        // Every CR is dropped: before an LF the LF ends the line by itself, so a
-        // CR LF split across two blocks needs no look-ahead.
         gather(run, size);
     }
 }

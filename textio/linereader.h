@@ -55,17 +55,10 @@ public:
         // The common line: all in the bytes read, ended by LF or CR LF.
         const std::size_t stop = NextStop();
         if (stop != count_) {
-            const char* const run = buffer_ + position_;
-            const std::size_t size = stop - position_;
-            if (buffer_[stop] == '\n') {
-                PassStop();
-                position_ = stop + 1;
-                return std::string_view(run, size);
-            }
-            if (buffer_[stop] == '\r' && stop + 1 != count_ && buffer_[stop + 1] == '\n') {
-                PassStop();
-                PassStop();
-                position_ = stop + 2;
+            if (const std::size_t end = LineEndAt(stop); end != 0) {
+                const char* const run = buffer_ + position_;
+                const std::size_t size = stop - position_;
+                PassLineEnd(stop, end);
                 return std::string_view(run, size);
             }
         }
@@ -116,6 +109,24 @@ private:
     // Passes the stop NextStop gave (none when it lies in the next window,
     // which starts after it).
     void PassStop() { stops_ &= stops_ - 1; }
+    // The size of the line end at the stop: 1 for an LF, 2 for a CR LF whose
+    // LF is among the bytes read, else 0 (a Ctrl-Z, or a CR that is dropped:
+    // a lone one, or one that ends the bytes read, whose LF, if one comes,
+    // then ends the line by itself).
+    std::size_t LineEndAt(std::size_t stop) const {
+        if (buffer_[stop] == LF) {
+            return 1;
+        }
+        return buffer_[stop] == CR && stop + 1 != count_ && buffer_[stop + 1] == LF ? 2 : 0;
+    }
+    // Passes the line end of that size at the stop.
+    void PassLineEnd(std::size_t stop, std::size_t size) {
+        PassStop();
+        if (size == 2) {
+            PassStop();
+        }
+        position_ = stop + size;
+    }
     // Finds the stops of the block just read at `at`, count bytes of it, and
     // tells whether it holds a Ctrl-Z.
     bool FindStops(std::size_t at, std::size_t count);

@@ -97,13 +97,22 @@ bool FastValue(std::uint64_t mantissa, std::int64_t power, Extended& value) {
     return true;
 }
 
-// The correctly rounded value of any mantissa and exponent, exactly: the kept
-// digits as one big integer D, the value D x 10^power = D x 5^power x 2^power.
-Extended SlowValue(const Digits& digits, int exponent, std::string_view original) {
+// The mantissa's significant digits as one big integer, KeptDigits of them
+// at most; digits left out that are not all zeros stand as one more digit 1,
+// which is all the rounding needs of them. The value is 0.<the digits> x
+// 10^decimalExponent, or whole x 10^(decimalExponent - kept).
+struct SignificantDigits {
     BigNumber whole;
-    // The value is 0.<significant digits> x 10^decimalExponent.
-    std::int64_t decimalExponent = static_cast<std::int64_t>(digits.whole.size()) + exponent;
     std::size_t kept = 0;
+    std::int64_t decimalExponent = 0;
+};
+
+// The significant digits of the mantissa and exponent; false where every
+// digit is a zero.
+bool TakeSignificantDigits(const Digits& digits, int exponent, SignificantDigits& significant) {
+    std::int64_t& decimalExponent = significant.decimalExponent;
+    std::size_t& kept = significant.kept;
+    decimalExponent = static_cast<std::int64_t>(digits.whole.size()) + exponent;
     std::uint32_t chunk = 0;
     std::uint32_t chunkScale = 1;
     const auto take = [&](std::uint32_t digit) {
@@ -111,7 +120,7 @@ Extended SlowValue(const Digits& digits, int exponent, std::string_view original
         chunkScale *= 10;
         ++kept;
         if (chunkScale == 1000000000) {
-            whole.MultiplyAdd(chunkScale, chunk);
+            significant.whole.MultiplyAdd(chunkScale, chunk);
             chunk = 0;
             chunkScale = 1;
         }
@@ -139,39 +148,57 @@ Extended SlowValue(const Digits& digits, int exponent, std::string_view original
         }
     }
     if (!started) {
-        return 0;
+        return false;
     }
     if (cut) {
-        take(1);  // the digits left out, which are not all zeros
+        take(1);
     }
-    whole.MultiplyAdd(chunkScale, chunk);
-    if (decimalExponent > HighestExponent) {
-        RejectReal(original);
+    significant.whole.MultiplyAdd(chunkScale, chunk);
+    return true;
+}
+
+// whole x 10^power = whole x 5^power x 2^power rounded once, for a power of
+// zero or more: the product's top 128 bits, and whether any bit below them
+// is set.
+Extended RoundedProduct(const BigNumber& whole, int power) {
+    const BigNumber product = whole * FivePower(power);
+    const int bits = product.BitLength();
+    const int dropped = bits > 128 ? bits - 128 : 0;
+    return RoundToExtended(false, product.BitsFrom(dropped), power + dropped,
+                           product.AnyBitBelow(dropped));
+}
+
+// The same for a power below zero: a quotient of 126 or 127 bits by
+// 5^-power, and whether a remainder was left.
+Extended RoundedQuotient(BigNumber whole, int power) {
+    BigNumber divisor = FivePower(-power);
+    const int shift = 126 + divisor.BitLength() - whole.BitLength();
+    if (shift >= 0) {
+        whole.ShiftLeft(shift);
+    } else {
+        divisor.ShiftLeft(-shift);
     }
-    if (decimalExponent < LowestExponent) {
+    bool remainder = false;
+    const Wide quotient = BigNumber::Divide(whole, divisor, remainder);
+    return RoundToExtended(false, quotient, power - shift, remainder);
+}
+
+// The correctly rounded value of any mantissa and exponent, exactly.
+Extended SlowValue(const Digits& digits, int exponent, std::string_view original) {
+    SignificantDigits significant;
+    if (!TakeSignificantDigits(digits, exponent, significant)) {
         return 0;
     }
-    const int power = static_cast<int>(decimalExponent - static_cast<std::int64_t>(kept));
-    Extended value;
-    if (power >= 0) {
-        const BigNumber product = whole * FivePower(power);
-        const int bits = product.BitLength();
-        const int dropped = bits > 128 ? bits - 128 : 0;
-        value = RoundToExtended(false, product.BitsFrom(dropped), power + dropped,
-                                product.AnyBitBelow(dropped));
-    } else {
-        // A quotient of 126 or 127 bits, and whether a remainder was left.
-        BigNumber divisor = FivePower(-power);
-        const int shift = 126 + divisor.BitLength() - whole.BitLength();
-        if (shift >= 0) {
-            whole.ShiftLeft(shift);
-        } else {
-            divisor.ShiftLeft(-shift);
-        }
-        bool remainder = false;
-        const Wide quotient = BigNumber::Divide(whole, divisor, remainder);
-        value = RoundToExtended(false, quotient, power - shift, remainder);
+    if (significant.decimalExponent > HighestExponent) {
+        RejectReal(original);
     }
+    if (significant.decimalExponent < LowestExponent) {
+        return 0;
+    }
+    const int power =
+        static_cast<int>(significant.decimalExponent - static_cast<std::int64_t>(significant.kept));
+    const Extended value = power >= 0 ? RoundedProduct(significant.whole, power)
+                                      : RoundedQuotient(std::move(significant.whole), power);
     if (!value.IsFinite()) {
         RejectReal(original);
     }

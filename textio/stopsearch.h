@@ -26,4 +26,12 @@ bool BlockStops(const char* at, std::uint64_t* masks);
 // checked and measured against.
 std::uint64_t StopMaskPlain(const char* at);
 
+// StopMask and BlockStops in one form of textio/byteblocks.h: the plain
+// 64-bit form (WordBlocks) everywhere, the SSE2 form (Sse2Blocks) where the
+// target has it. StopMask and BlockStops are the fastest form the target has.
+template <class Blocks>
+std::uint64_t StopMaskWith(const char* at);
+template <class Blocks>
+bool BlockStopsWith(const char* at, std::uint64_t* masks);
+
 }  // namespace padloom

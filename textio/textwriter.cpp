@@ -23,7 +23,8 @@ void TextWriter::Create(const std::string& path) {
     passOnAtOnce_ = file_.passOnAtOnce;
     count_ = 0;
     open_ = true;
-    pieceLimit_ = passOnAtOnce_ ? 0 : BufferSize + PieceSlack + 1;
+    pieceLimit_ = BufferSize + PieceSlack + 1;
+    passOnAt_ = passOnAtOnce_ ? 1 : BufferSize;
 }
 
 void TextWriter::RequireOpen() const {
@@ -32,13 +33,23 @@ void TextWriter::RequireOpen() const {
     }
 }
 
+void TextWriter::NoPieceRoom() {
+    throw EInOutError(InOutCode::NotOpen);
+}
+
 int TextWriter::PassOn() {
     const std::size_t size = count_;
     count_ = 0;
     return WriteBlock(file_.handle, buffer_, size);
 }
 
-void TextWriter::PassOnFullBlock() {
+void TextWriter::PassOnPiece() {
+    if (passOnAtOnce_) {
+        if (const int code = PassOn(); code != 0) {
+            throw EInOutError(code);
+        }
+        return;
+    }
     const std::size_t beyond = count_ - BufferSize;
     count_ = 0;
     if (const int code = WriteBlock(file_.handle, buffer_, BufferSize); code != 0) {

@@ -34,16 +34,17 @@ public:
     // Appends the bytes of the text, then CR LF.
     void WriteLine(std::string_view text = {});
     // For a writer that formats a piece in place: where a piece of at most
-    // `size` bytes (PieceSlack at most) can go straight into the buffer, or
-    // null when it must go through WriteText (a file not open, or one that
-    // passes its output on at once). PieceWritten then hands back the count of
-    // bytes put there, which the room must hold, and passes the block on once
-    // it is full, as WriteText would: the bytes beyond it begin the next block,
-    // and are dropped if passing it on fails.
+    // `size` bytes (PieceSlack at most) goes straight into the buffer; raises
+    // EInOutError when the file is not open. PieceWritten then hands back the
+    // count of bytes put there, which the room must hold, and passes on what
+    // WriteText of those bytes would: the block once it is full, the bytes
+    // beyond it beginning the next block and dropped if passing it on fails;
+    // on a file that passes its output on at once, the piece.
     static constexpr std::size_t PieceSlack = 64;
     char* PieceRoom(std::size_t size) {
+        assert(size <= PieceSlack);
         if (count_ + size >= pieceLimit_) {
-            return nullptr;
+            NoPieceRoom();  // only when not open
         }
 #ifndef NDEBUG
         pieceRoom_ = size;  // for PieceWritten's check only
@@ -56,8 +57,8 @@ public:
         pieceRoom_ = 0;
 #endif
         count_ += size;
-        if (count_ >= BufferSize) {
-            PassOnFullBlock();
+        if (count_ >= passOnAt_) {
+            PassOnPiece();
         }
     }
     // Passes on the buffered rest, then closes the file.
@@ -70,6 +71,7 @@ private:
         return size < BufferSize - count_;
     }
     void RequireOpen() const;
+    [[noreturn]] static void NoPieceRoom();
     // Appends to the buffer, passing on each full one; stops at the first
     // failure and gives its code (0 when none).
     int Append(const char* data, std::size_t size);
@@ -77,8 +79,9 @@ private:
     // could be written; gives the failure's code or 0.
     int PassOn();
     // Passes on the full block of a piece that reached or crossed its end and
-    // moves the bytes beyond it to the front; raises EInOutError on a failure.
-    void PassOnFullBlock();
+    // moves the bytes beyond it to the front, or on a file that passes its
+    // output on at once the piece; raises EInOutError on a failure.
+    void PassOnPiece();
 
     WritableFile file_;
     bool open_ = false;
@@ -86,9 +89,12 @@ private:
     std::size_t count_ = 0;
     [[maybe_unused]] std::size_t pieceRoom_ = 0;  // the room given by the last PieceRoom
     // Above the buffered bytes, room for a piece: BufferSize + PieceSlack + 1
-    // while pieces may go straight into the buffer (open, and not passing its
-    // output on at once), else 0: one comparison for PieceRoom.
+    // while the file is open, else 0: one comparison for PieceRoom.
     std::size_t pieceLimit_ = 0;
+    // The count of bytes a piece passes on at: a full block, or on a file
+    // that passes its output on at once any byte: one comparison for
+    // PieceWritten.
+    std::size_t passOnAt_ = BufferSize;
     char buffer_[BufferSize + PieceSlack];
 };
 

@@ -67,6 +67,9 @@ void ReadShortOptions(const std::string& argument, const std::vector<std::string
                       std::size_t& next, Options& options) {
     for (std::size_t i = 1; i < argument.size(); ++i) {
         switch (argument[i]) {
+            case 'h':
+                options.help = true;
+                break;
             case 's':
                 options.summary = true;
                 break;

@@ -53,7 +53,7 @@ constexpr const char* HelpText =
     "      --decimal-mark=C  read and write reals with C ('.' or ','), not the\n"
     "                        separator of the regional settings (LC_ALL,\n"
     "                        LC_NUMERIC, LANG)\n"
-    "      --help            show this text\n"
+    "  -h, --help            show this text\n"
     "      --version         show the version\n"
     "\n"
     "Failures go to standard error with the place they arose; a file failure\n"

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <exception>
 
+#include "app/common/layoutscale.h"
 #include "app/common/version.h"
 #include "app/qt/messageboxes.h"
 #include "app/qt/windowfont.h"
@@ -115,13 +116,16 @@ void TForm1::LayOut() {
         label->setGeometry(scaled(left), scaled(top), metrics.horizontalAdvance(label->text()),
                            metrics.height());
     };
-    placeLabel(Label1, 40, 16);
-    place(Edit1, 40, 40, 273, 21);
-    place(openbtn, 352, 40, 73, 25);
-    placeLabel(Label2, 40, 88);
-    place(Edit2, 40, 112, 273, 21);
-    place(convertbtn, 352, 112, 73, 25);
-    setFixedSize(scaled(448), scaled(183));
+    QWidget* const controls[] = {Label1, Edit1, openbtn, Label2, Edit2, convertbtn};
+    for (const LayoutPlace& at : WindowLayout) {
+        QWidget* const control = controls[static_cast<int>(at.control)];
+        if (at.IsLabel()) {
+            placeLabel(static_cast<QLabel*>(control), at.left, at.top);
+        } else {
+            place(control, at.left, at.top, at.width, at.height);
+        }
+    }
+    setFixedSize(scaled(LayoutWidth), scaled(LayoutHeight));
     // The outer corner is a place on the screen, not part of the layout.
     move(200, 108);
 }

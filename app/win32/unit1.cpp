@@ -5,6 +5,7 @@
 #include <exception>
 #include <vector>
 
+#include "app/common/layoutscale.h"
 #include "app/common/version.h"
 #include "app/win32/messageboxes.h"
 #include "app/win32/windowfont.h"
@@ -123,14 +124,17 @@ void TForm1::LayOut() {
         SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
         MoveWindow(label, scaled(left), scaled(top), extent.cx, extent.cy, FALSE);
     };
-    placeLabel(Label1, 40, 16);
-    place(Edit1, 40, 40, 273, 21);
-    place(openbtn, 352, 40, 73, 25);
-    placeLabel(Label2, 40, 88);
-    place(Edit2, 40, 112, 273, 21);
-    place(convertbtn, 352, 112, 73, 25);
+    const HWND controls[] = {Label1, Edit1, openbtn, Label2, Edit2, convertbtn};
+    for (const LayoutPlace& at : WindowLayout) {
+        const HWND control = controls[static_cast<int>(at.control)];
+        if (at.IsLabel()) {
+            placeLabel(control, at.left, at.top);
+        } else {
+            place(control, at.left, at.top, at.width, at.height);
+        }
+    }
     // The outer corner is a place on the screen, not part of the layout.
-    RECT frame{0, 0, scaled(448), scaled(183)};
+    RECT frame{0, 0, scaled(LayoutWidth), scaled(LayoutHeight)};
     AdjustWindowRectEx(&frame, FormStyle, FALSE, FormExStyle);
     MoveWindow(Handle, FormLeft, FormTop, frame.right - frame.left, frame.bottom - frame.top,
                FALSE);

@@ -106,6 +106,10 @@ check "--version: status" 0 "$status"
 run --help
 check "--help: status" 0 "$status"
 check "--help: usage line" "Usage: padloom-convert [OPTION]... SOURCE DEST" "$(head -n 1 stdout)"
+cp stdout help.txt
+run -h
+check "-h: status" 0 "$status"
+check "-h: the same text as --help" "$(cat help.txt)" "$(cat stdout)"
 
 # The regional decimal separator: a locale whose separator is a comma,
 # compiled here (localedef warns over the categories left out, so only the

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "textio/byteblocks.h"
+
 namespace padloom {
 namespace {
 
@@ -186,7 +188,17 @@ TEST(FieldCursor, TakesAnyTwoFieldNumbersAsATabSearchFindsThem) {
     }
 }
 
-// The block-wide search and the byte loop: one tab at every place of texts
+// Every form of the tab search the target builds: the plain 64-bit one on
+// every target, beside the vector one where there is one.
+constexpr std::uint64_t (*TabMaskForms[])(const char*, const char*, const char*) = {
+    TabMask,
+    TabMaskWith<byteblocks::WordBlocks>,
+#if defined(__SSE2__)
+    TabMaskWith<byteblocks::Sse2Blocks>,
+#endif
+};
+
+// The block-wide searches and the byte loop: one tab at every place of texts
 // past a whole mask, next to bytes that differ from a tab in one bit or carry
 // the high bit, and random texts dense and sparse in tabs, from every start
 // and with the bytes read beginning at the text or just before the start.
@@ -200,8 +212,10 @@ TEST(TabMask, AgreesWithThePlainFormOnEveryTabPosition) {
                 const bool tab = at + i < last && at[i] == '\t';
                 ASSERT_EQ(tab, (plain >> i & 1) != 0) << "size " << text.size() << " bit " << i;
             }
-            ASSERT_EQ(plain, TabMask(text.data(), at, last)) << "size " << text.size();
-            ASSERT_EQ(plain, TabMask(at, at, last)) << "size " << text.size();
+            for (const auto form : TabMaskForms) {
+                ASSERT_EQ(plain, form(text.data(), at, last)) << "size " << text.size();
+                ASSERT_EQ(plain, form(at, at, last)) << "size " << text.size();
+            }
         }
     };
     for (std::size_t size = 0; size <= 150; ++size) {

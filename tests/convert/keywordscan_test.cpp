@@ -5,8 +5,10 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/fields.h"
+#include "convert/keywordkernel.h"
 
 namespace padloom {
 namespace {
@@ -184,6 +186,105 @@ TEST(DispatchKeywordsIn, AgreesWithThePlainFormOnRandomLines) {
         EXPECT_EQ(DispatchKeywordsInPlain(line), DispatchKeywordsIn(line)) << line;
         EXPECT_EQ(DispatchKeywordsOneByOne(line), DispatchKeywordsInPlain(line)) << line;
     }
+}
+
+// Copies of the keyword table, one with the first keyword renamed (a first
+// letter outside the others' range, letters the other keywords share) and one
+// with the record keywords in another order: the letters the vector form
+// searches for are worked out again from each, and the dispatch still agrees
+// with the byte loop and with one search per keyword.
+constexpr KeywordTable RenamedKeywords = [] {
+    KeywordTable table = ListingKeywords;
+    table.texts[0] = "Ziel";
+    return table;
+}();
+constexpr KeywordTable ReorderedKeywords = {
+    {"Text", "Punkt", "Linie", "Torus", "Rechteck", "Gehaeuse", "END", "Bauteil"},
+    {2, 1, 0, 3, 4},
+    ListingKeywords.commonWords,
+};
+
+TEST(KeywordTable, MarksAndFirstLettersFollowTheTable) {
+    const struct {
+        const KeywordTable& table;
+        std::size_t keyword;
+        std::string_view marks;
+        std::string_view firsts;
+    } cases[] = {
+        {ListingKeywords, 0, "", ""},        {ListingKeywords, 1, "h", "R"},
+        {ListingKeywords, 2, "e", "RL"},     {ListingKeywords, 3, "his", "RLT"},
+        {ListingKeywords, 4, "es", "RLT"},   {RenamedKeywords, 1, "l", "Z"},
+        {RenamedKeywords, 2, "i", "ZL"},     {RenamedKeywords, 3, "is", "ZLT"},
+        {ReorderedKeywords, 1, "x", "T"},    {ReorderedKeywords, 2, "t", "TP"},
+        {ReorderedKeywords, 3, "ek", "TPL"}, {ReorderedKeywords, 4, "Tn", "TPL"},
+    };
+    for (const auto& c : cases) {
+        const keywordkernel::Letters marks = keywordkernel::MarksBefore(c.table, c.keyword);
+        const keywordkernel::Letters firsts = keywordkernel::FirstsBefore(c.table, c.keyword);
+        EXPECT_EQ(c.marks, std::string_view(marks.letters.data(), marks.count))
+            << c.table.texts[c.keyword];
+        EXPECT_EQ(c.firsts, std::string_view(firsts.letters.data(), firsts.count))
+            << c.table.texts[c.keyword];
+    }
+}
+
+// One search per keyword of the table, the first record keyword alone.
+template <const KeywordTable& Table>
+unsigned DispatchOneByOne(std::string_view line) {
+    unsigned found = 0;
+    for (std::size_t i = 0; i < KeywordTable::Size; ++i) {
+        if (ContainsKeyword(line, Table.texts[i])) {
+            found |= 1u << i;
+        }
+    }
+    constexpr unsigned Records = (1u << KeywordTable::Records) - 1;
+    return (found & Records) != 0 ? found & (0u - found) : found;
+}
+
+template <const KeywordTable& Table>
+void ExpectDispatchAgrees(std::string_view line) {
+    const unsigned expected = DispatchOneByOne<Table>(line);
+    EXPECT_EQ(expected, keywordkernel::DispatchKeywordsIn<Table>(line)) << line;
+    EXPECT_EQ(expected, keywordkernel::DispatchKeywordsInPlain<Table>(line)) << line;
+}
+
+// Each keyword after each one at the start, at every offset and length
+// around the block bounds, then random lines of keyword pieces.
+template <const KeywordTable& Table>
+void ExpectDispatchAgreesOnTable() {
+    std::vector<std::string> pieces = {"\t", "1", "-2.54", "RESET", "TXD"};
+    for (const std::string_view start : Table.texts) {
+        for (const std::string_view keyword : Table.texts) {
+            for (std::size_t offset = start.size(); offset <= 70; offset += 3) {
+                std::string line(start);
+                line.resize(offset, offset % 2 == 0 ? '\t' : '7');
+                line += keyword;
+                ExpectDispatchAgrees<Table>(line);
+                ExpectDispatchAgrees<Table>(line + "x");
+                ExpectDispatchAgrees<Table>(std::string_view(line).substr(0, line.size() - 1));
+            }
+        }
+        pieces.emplace_back(start);
+        pieces.emplace_back(start.substr(0, start.size() - 1));
+    }
+    std::mt19937 random(20261217);
+    for (int i = 0; i < 5000; ++i) {
+        std::string line(Table.texts[random() % KeywordTable::Size]);
+        const std::size_t target = random() % 100;
+        while (line.size() < target) {
+            line += pieces[random() % pieces.size()];
+        }
+        if (random() % 2 != 0) {
+            line.resize(target);
+        }
+        ExpectDispatchAgrees<Table>(line);
+    }
+}
+
+TEST(KeywordTable, DispatchAgreesWithThePlainFormOnEveryTable) {
+    ExpectDispatchAgreesOnTable<ListingKeywords>();
+    ExpectDispatchAgreesOnTable<RenamedKeywords>();
+    ExpectDispatchAgreesOnTable<ReorderedKeywords>();
 }
 
 }  // namespace

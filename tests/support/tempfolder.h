@@ -27,4 +27,17 @@ inline std::filesystem::path MakeTemporaryFolder(const std::string& prefix) {
     return {};
 }
 
+// Removes the folder and everything in it, read-only files too: Windows
+// refuses to delete a file marked read-only, which a test may leave so.
+inline void RemoveTemporaryFolder(const std::filesystem::path& folder) {
+    std::error_code walking;
+    std::error_code ignored;
+    for (std::filesystem::recursive_directory_iterator entry(folder, walking), end;
+         !walking && entry != end; entry.increment(walking)) {
+        std::filesystem::permissions(entry->path(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add, ignored);
+    }
+    std::filesystem::remove_all(folder, ignored);
+}
+
 }  // namespace padloom::testing

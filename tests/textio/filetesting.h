@@ -24,10 +24,7 @@ protected:
         folder_ = MakeTemporaryFolder("padloom-");
         ASSERT_FALSE(folder_.empty());
     }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    void TearDown() override { RemoveTemporaryFolder(folder_); }
 
     std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
 

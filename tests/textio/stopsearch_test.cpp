@@ -5,8 +5,27 @@
 #include <random>
 #include <string>
 
+#include "textio/byteblocks.h"
+
 namespace padloom {
 namespace {
+
+// Every form of the stop search the target builds: the plain 64-bit one on
+// every target, beside the vector one where there is one.
+constexpr std::uint64_t (*StopMaskForms[])(const char*) = {
+    StopMask,
+    StopMaskWith<byteblocks::WordBlocks>,
+#if defined(__SSE2__)
+    StopMaskWith<byteblocks::Sse2Blocks>,
+#endif
+};
+constexpr bool (*BlockStopsForms[])(const char*, std::uint64_t*) = {
+    BlockStops,
+    BlockStopsWith<byteblocks::WordBlocks>,
+#if defined(__SSE2__)
+    BlockStopsWith<byteblocks::Sse2Blocks>,
+#endif
+};
 
 constexpr char Stops[] = {'\n', '\r', 26};
 
@@ -21,13 +40,15 @@ std::uint64_t StopsOf(const char* at) {
     return mask;
 }
 
-// Every start in a text: the block form finds what the byte loop finds, and
+// Every start in a text: each block form finds what the byte loop finds, and
 // the byte loop what the definition says.
 void ExpectBothFormsAgree(const std::string& text) {
     for (std::size_t at = 0; at + StopMaskBytes <= text.size(); ++at) {
         const std::uint64_t plain = StopMaskPlain(text.data() + at);
         ASSERT_EQ(StopsOf(text.data() + at), plain) << "at " << at;
-        ASSERT_EQ(plain, StopMask(text.data() + at)) << "at " << at;
+        for (const auto form : StopMaskForms) {
+            ASSERT_EQ(plain, form(text.data() + at)) << "at " << at;
+        }
     }
 }
 
@@ -54,7 +75,9 @@ TEST(StopMask, TellsEveryByteValueAtEveryPlace) {
         for (std::size_t at = 0; at < StopMaskBytes; ++at) {
             std::string one(StopMaskBytes, 'x');
             one[at] = static_cast<char>(value);
-            ASSERT_EQ(StopsOf(one.data()), StopMask(one.data())) << value << " at " << at;
+            for (const auto form : StopMaskForms) {
+                ASSERT_EQ(StopsOf(one.data()), form(one.data())) << value << " at " << at;
+            }
         }
     }
 }
@@ -77,11 +100,13 @@ TEST(StopMask, AgreesWithThePlainFormOnRandomTexts) {
 // told wherever it stands, and only when there is one.
 TEST(BlockStops, GivesBothHalvesAndTellsACtrlZ) {
     const auto expect = [](const std::string& block) {
-        std::uint64_t masks[2] = {};
-        const bool ctrlZ = BlockStops(block.data(), masks);
-        ASSERT_EQ(masks[0], StopMaskPlain(block.data()));
-        ASSERT_EQ(masks[1], StopMaskPlain(block.data() + StopMaskBytes));
-        ASSERT_EQ(ctrlZ, block.find('\x1a') != std::string::npos);
+        for (const auto form : BlockStopsForms) {
+            std::uint64_t masks[2] = {};
+            const bool ctrlZ = form(block.data(), masks);
+            ASSERT_EQ(masks[0], StopMaskPlain(block.data()));
+            ASSERT_EQ(masks[1], StopMaskPlain(block.data() + StopMaskBytes));
+            ASSERT_EQ(ctrlZ, block.find('\x1a') != std::string::npos);
+        }
     };
     for (std::size_t at = 0; at < 2 * StopMaskBytes; ++at) {
         for (const char c : {'\x1a', '\n', '\r', '\x8a', '\x9a', '\x0b'}) {

@@ -56,12 +56,12 @@ TEST_F(TextWriterTest, PassesOnOnlyFullBlocksUntilClose) {
 
 // A piece formatted in place goes where WriteText would put it, also across
 // the end of a block: the full block is passed on as the piece is handed back,
-// and the bytes beyond it begin the next one. Where nothing is buffered there
-// is no room.
+// and the bytes beyond it begin the next one. A writer that is not open has
+// no room.
 TEST_F(TextWriterTest, PieceRoomWhereverTheWriterBuffers) {
     const std::string path = PathOf("board.pcb");
     TextWriter writer;
-    EXPECT_EQ(writer.PieceRoom(1), nullptr);  // not open
+    EXPECT_IN_OUT_ERROR(writer.PieceRoom(1), 103, "I/O error 103");
     writer.Create(path);
     writer.WriteText(std::string(TextWriter::BufferSize - 4, 'a'));
     char* room = writer.PieceRoom(3);
@@ -79,7 +79,7 @@ TEST_F(TextWriterTest, PieceRoomWhereverTheWriterBuffers) {
     *room = 'e';
     writer.PieceWritten(1);
     writer.Close();
-    EXPECT_EQ(writer.PieceRoom(1), nullptr);
+    EXPECT_IN_OUT_ERROR(writer.PieceRoom(1), 103, "I/O error 103");
     EXPECT_EQ(Content(path), std::string(124, 'a') + "xyzbcde");
 
     // Every size of piece at every fill level: the bytes and the blocks of
@@ -105,11 +105,6 @@ TEST_F(TextWriterTest, PieceRoomWhereverTheWriterBuffers) {
         byTexts.Close();
         EXPECT_EQ(Content(pieces), Content(texts));
     }
-
-    TextWriter device;
-    device.Create("/dev/null");
-    EXPECT_EQ(device.PieceRoom(1), nullptr);  // passes everything on at once
-    device.Close();
 }
 
 // A piece may take less than the room it asked for, never more: the count

@@ -41,14 +41,18 @@ TEST_F(TextWriterDeviceTest, NullDeviceTakesEverythingFromTwoWritersAtOnce) {
     EXPECT_NO_THROW(other.Close());
 }
 
-// A character device passes output on at the end of each write operation, so
-// a full device fails the operation itself, not a later Close.
+// A character device passes output on at the end of each write operation, a
+// piece formatted in place included, so a full device fails the operation
+// itself, not a later Close.
 TEST_F(TextWriterDeviceTest, FullDeviceFailsTheWriteOperation) {
     TextWriter writer;
     writer.Create("/dev/full");
     EXPECT_IN_OUT_ERROR(writer.WriteText("x"), 112, "I/O error 112");
     EXPECT_IN_OUT_ERROR(writer.WriteLine("y"), 112, "I/O error 112");
     EXPECT_IN_OUT_ERROR(writer.WriteLine(), 112, "I/O error 112");
+    char* const room = writer.PieceRoom(3);
+    std::copy_n("abc", 3, room);
+    EXPECT_IN_OUT_ERROR(writer.PieceWritten(3), 112, "I/O error 112");
     writer.Close();  // nothing is left to pass on
     EXPECT_IN_OUT_ERROR(writer.Close(), 103, "I/O error 103");
 }
