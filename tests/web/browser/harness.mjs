@@ -6,10 +6,11 @@
 // (MiniBrowser through WebKitWebDriver, classic WebDriver spoken over HTTP,
 // under an Xvfb of its own). engineFeatures[name] (also engine.features) says
 // what an engine can do beyond the common calls, each true or the reason why
-// not: { locale, colorScheme, offline, requests, devtools }.
+// not: { locale, colorScheme, offline, requests, workers, devtools }.
 // engine.open({ width, height, locale, colorScheme, init }) gives a page with
-// its own storage, cache and service workers (init runs in each document,
-// before the page's scripts where the engine can, else right after load):
+// its own storage, cache and service workers (init, a function or a list of
+// them, runs in each document, before the page's scripts where the engine
+// can, else right after load):
 //   goto(url), reload()                 wait for the load event
 //   evaluate(fn, ...args)               fn runs in the page; args and result are JSON
 //   waitFor(fn, args, { timeout })      until fn(...args) is truthy in the page
@@ -22,12 +23,15 @@
 //   wheel(x, y, deltaY), drag(from, to, steps)   mouse input at viewport coordinates
 //   screenshot({ fullPage })            PNG bytes (WebKit: the viewport only)
 //   setOffline(bool)                    where features.offline
+//   inWorkers(fn)                       fn run in each of the page's workers: their results, null
+//                                       from one that could not answer; where features.workers
 //   requests                            URLs asked for, where features.requests, else null
 //   puppeteer                           the puppeteer Page for DevTools-only checks, else null
 //   close()
 // A test body for all engines takes the engine's name, as describePage in
-// page-tests.mjs does, and each engine's one-line *.test.mjs calls it; a test
-// that needs a feature an engine lacks is skipped there with its reason.
+// page-tests.mjs does, sets itself up with engineSuite, and each engine's
+// *.test.mjs calls it; a test that needs a feature an engine lacks is skipped
+// there with its reason.
 
 import { execFile, spawn } from "node:child_process";
 import { existsSync } from "node:fs";
@@ -37,6 +41,7 @@ import { createServer as createNetServer } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { after, before } from "node:test";
 import { promisify } from "node:util";
 import { setTimeout as sleep } from "node:timers/promises";
 import puppeteer from "puppeteer-core";
@@ -107,12 +112,13 @@ export function engineWanted(name) {
 
 // What each engine can do beyond the common calls: true, or why not.
 export const engineFeatures = {
-  chromium: { locale: true, colorScheme: true, offline: true, requests: true, devtools: true },
+  chromium: { locale: true, colorScheme: true, offline: true, requests: true, workers: true, devtools: true },
   firefox: {
     locale: true,
     colorScheme: "WebDriver BiDi emulates no colour scheme (puppeteer does it over the DevTools protocol only)",
     offline: true,
     requests: true,
+    workers: "Firefox's WebDriver BiDi lists a page's workers but runs no script in them (the realm is not found)",
     devtools: "the DevTools protocol is Chromium's",
   },
   webkit: {
@@ -120,9 +126,40 @@ export const engineFeatures = {
     colorScheme: true,
     offline: "classic WebDriver cannot take the network away",
     requests: "classic WebDriver does not see requests",
+    workers: "classic WebDriver does not reach a page's workers",
     devtools: "the DevTools protocol is Chromium's",
   },
 };
+
+// The frame of one engine's tests: before them the site served (serve()),
+// the engine launched and a scratch folder made, handed to ready({ site,
+// engine, scratch }); after them all stopped and removed. Gives skipAll
+// (false, or why the engine is not tested), can(feature), and
+// needs(...features) for a test's skip option: false, or what the engine lacks.
+export function engineSuite(engineName, { serve = serveSite, ready }) {
+  const skipAll = engineWanted(engineName) ? false : "not among PADLOOM_ENGINES";
+  const held = {};
+  before(async () => {
+    if (skipAll) return;
+    held.site = await serve();
+    held.engine = await launchEngine(engineName);
+    held.scratch = await mkdtemp(path.join(tmpdir(), `padloom-${engineName}-`));
+    ready(held);
+  });
+  after(async () => {
+    await held.engine?.close();
+    await held.site?.close();
+    if (held.scratch) await rm(held.scratch, { recursive: true, force: true });
+  });
+  const features = engineFeatures[engineName];
+  const can = (feature) => features[feature] === true;
+  const needs = (...wanted) => {
+    if (skipAll) return skipAll;
+    const missing = wanted.filter((feature) => !can(feature));
+    return missing.length > 0 && missing.map((feature) => `${engineName}: ${features[feature]}`).join("; ");
+  };
+  return { skipAll, can, needs };
+}
 
 // Launches one engine: { name, features, open(options), close() }.
 export async function launchEngine(name) {
@@ -138,9 +175,10 @@ export async function launchEngine(name) {
   }
 }
 
-// Runs an init script before the page's own scripts in each new document.
+// The text of the init functions, run one after another in each new document.
 function initSource(init) {
-  return init ? `(${init})();` : null;
+  const functions = [init ?? []].flat();
+  return functions.length > 0 ? functions.map((fn) => `(${fn})();`).join("\n") : null;
 }
 
 // --- Chromium and Firefox through puppeteer-core ---------------------------------
@@ -240,6 +278,7 @@ function puppeteerEngine(name, browser, profile) {
           return { width, height };
         },
         setOffline: (offline) => page.setOfflineMode(offline),
+        inWorkers: (fn) => Promise.all(page.workers().map((worker) => worker.evaluate(fn).catch(() => null))),
         async wheel(x, y, deltaY) {
           await page.mouse.move(x, y);
           await page.mouse.wheel({ deltaY });
@@ -476,6 +515,9 @@ async function launchWebKit() {
         },
         setOffline() {
           throw new Error("webkit cannot take the network away");
+        },
+        inWorkers() {
+          throw new Error("webkit cannot reach a page's workers");
         },
         async wheel(x, y, deltaY) {
           await actions([

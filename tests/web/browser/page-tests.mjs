@@ -3,19 +3,17 @@
 // firefox.test.mjs and webkit.test.mjs run it in each engine.
 
 import assert from "node:assert/strict";
-import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { readFile, writeFile } from "node:fs/promises";
 import { createRequire } from "node:module";
-import { tmpdir } from "node:os";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import {
   blobBytes,
   convertNatively,
-  engineFeatures,
-  engineWanted,
-  launchEngine,
+  engineSuite,
   nativeRender,
   nativeSummary,
+  recordBlobs,
   repoRoot,
   serveSite,
   siteDir,
@@ -59,16 +57,9 @@ async function listingLines(file) {
   return (await readFile(file, "latin1")).split("\n").map((line) => line.replace(/\r$/, ""));
 }
 
-// Keeps each Blob the page makes a URL for, each policy violation and each
-// uncaught error; runs in the page before its scripts where the engine can.
+// Keeps each policy violation and each uncaught error; runs in the page,
+// with recordBlobs, before its scripts where the engine can.
 function watch() {
-  window.blobsMade = new Map();
-  const createObjectURL = URL.createObjectURL;
-  URL.createObjectURL = (blob) => {
-    const url = createObjectURL(blob);
-    window.blobsMade.set(url, blob);
-    return url;
-  };
   window.policyViolations = [];
   document.addEventListener("securitypolicyviolation", (event) =>
     window.policyViolations.push(`${event.violatedDirective} ${event.blockedURI}`),
@@ -180,38 +171,19 @@ async function assertSameAsNative(page, index, source, decimalMark) {
 }
 
 export function describePage(engineName) {
-  const skipAll = engineWanted(engineName) ? false : "not among PADLOOM_ENGINES";
   let site;
   let engine;
   let scratch;
-
-  before(async () => {
-    if (skipAll) return;
-    site = await serveSite();
-    engine = await launchEngine(engineName);
-    scratch = await mkdtemp(path.join(tmpdir(), "padloom-browser-"));
-  });
-
-  after(async () => {
-    await engine?.close();
-    await site?.close();
-    if (scratch) await rm(scratch, { recursive: true, force: true });
+  const { skipAll, can, needs } = engineSuite(engineName, {
+    ready: (held) => ({ site, engine, scratch } = held),
   });
 
   // A page with storage, cache and service workers of its own, at the site.
   async function openPage(options = {}) {
-    const page = await engine.open({ ...options, init: watch });
+    const page = await engine.open({ ...options, init: [recordBlobs, watch] });
     await page.goto(site.url);
     return page;
   }
-
-  const can = (feature) => engineFeatures[engineName][feature] === true;
-  // Skips a test in an engine that lacks one of the features it needs, saying why.
-  const needs = (...features) => {
-    if (skipAll) return skipAll;
-    const missing = features.filter((feature) => !can(feature));
-    return missing.length > 0 && missing.map((feature) => `${engineName}: ${engineFeatures[engineName][feature]}`).join("; ");
-  };
 
   describe(`the page in ${engineName}`, { skip: skipAll }, () => {
     test("converts chosen listings with the native bytes, summary and preview, a layer switch hiding its layer", async () => {
@@ -556,7 +528,7 @@ export function describePage(engineName) {
 
     test("a strict policy, installable, and after one visit it opens and converts offline, asking only its own origin", async () => {
       const own = await serveSite();
-      const page = await engine.open({ init: watch });
+      const page = await engine.open({ init: [recordBlobs, watch] });
       try {
         await page.goto(own.url);
         const policy = await page.evaluate(
