@@ -1,5 +1,7 @@
 // The page in headless Chromium, driven by puppeteer-core over the DevTools protocol.
 
 import { describePage } from "./page-tests.mjs";
+import { describePipeline } from "./pipeline-tests.mjs";
 
 describePage("chromium");
+describePipeline("chromium");

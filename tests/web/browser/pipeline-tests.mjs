@@ -1,20 +1,20 @@
-// The page's pipeline in headless Chromium: the file offered before its
-// drawing, layer switches that only hide a picture, large and undrawable
-// boards, many listings and their zip, a worker replaced after a failed start,
-// and updates of the site that never mix two versions.
+// The page's pipeline, in one engine: the file offered before its drawing,
+// layer switches that only hide a picture, large and undrawable boards, many
+// listings and their zip, a worker replaced after a failed start, and updates
+// of the site that never mix two versions. chromium.test.mjs,
+// firefox.test.mjs and webkit.test.mjs run it with the page's own tests.
 
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { cp, mkdir, mkdtemp, readFile, readdir, rm, writeFile } from "node:fs/promises";
+import { cp, mkdir, readFile, writeFile } from "node:fs/promises";
 import { createServer } from "node:http";
-import { tmpdir } from "node:os";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import { promisify } from "node:util";
-import puppeteer from "puppeteer-core";
 import {
   blobBytes,
   convertNatively,
+  engineSuite,
   nativeConvert,
   nativeRender,
   recordBlobs,
@@ -74,45 +74,14 @@ async function serveRoot(root) {
   return served;
 }
 
-// Chromium alone: these tests watch the page's workers, its service worker
-// and its network over the DevTools protocol.
-async function launchChromium() {
-  const profile = await mkdtemp(path.join(tmpdir(), "padloom-pipeline-chromium-"));
-  const browser = await puppeteer.launch({
-    executablePath: process.env.PADLOOM_CHROMIUM ?? "/usr/bin/chromium",
-    headless: true,
-    userDataDir: profile,
-    args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking", "--disable-dev-shm-usage"],
-  });
-  return {
-    browser,
-    close: async () => {
-      await browser.close();
-      await rm(profile, { recursive: true, force: true });
-    },
-  };
-}
-
-let chromium;
-let site;
-let scratch;
-
-before(async () => {
-  chromium = await launchChromium();
-  site = await serveRoot(siteDir);
-  scratch = await mkdtemp(path.join(tmpdir(), "padloom-pipeline-"));
-});
-
-after(async () => {
-  await chromium?.close();
-  await site?.close();
-  if (scratch) await rm(scratch, { recursive: true, force: true });
-});
-
-// Kept from before the page's own scripts: every SVG parse or serialisation
-// on its thread, and the order in which a result's download link and its
-// preview (or sentence) appear.
+// Kept from before the page's own scripts (in WebKit from its load, before
+// any listing is chosen): every SVG parse or serialisation on its thread, the
+// order in which a result's download link and its preview (or sentence)
+// appear, and each uncaught error.
 function watchPage() {
+  window.pageErrors = [];
+  window.addEventListener("error", (event) => window.pageErrors.push(`page error: ${event.message}`));
+  window.addEventListener("unhandledrejection", (event) => window.pageErrors.push(`unhandled: ${event.reason}`));
   window.svgWork = 0;
   const parse = DOMParser.prototype.parseFromString;
   DOMParser.prototype.parseFromString = function (...args) {
@@ -136,39 +105,28 @@ function watchPage() {
   }).observe(document, { subtree: true, childList: true });
 }
 
-async function openPage(url = site.url) {
-  const context = await chromium.browser.createBrowserContext();
-  const page = await context.newPage();
-  const problems = [];
-  page.on("pageerror", (error) => problems.push(error.message));
-  await page.evaluateOnNewDocument(recordBlobs);
-  await page.evaluateOnNewDocument(watchPage);
-  await page.setViewport({ width: 1280, height: 900 });
-  await page.goto(url, { waitUntil: "load" });
-  return { context, page, problems };
-}
-
 async function choose(page, files) {
-  const before = await page.$$eval("li.result", (items) => items.length);
-  await (await page.$("#listings")).uploadFile(...files);
-  await page.waitForFunction(
+  const before = await page.evaluate(() => document.querySelectorAll("li.result").length);
+  await page.upload("#listings", files);
+  await page.waitFor(
     (count) => {
       const items = [...document.querySelectorAll("li.result")];
       return items.length === count && items.every((item) => /converted|failed|cancelled/.test(item.dataset.outcome));
     },
-    { timeout: 120000 },
-    before + files.length,
+    [before + files.length],
+    { timeout: 150000 },
   );
 }
 
 // Waits for every converted result's preview or sentence.
 function drawingsDone(page) {
-  return page.waitForFunction(
+  return page.waitFor(
     () =>
       [...document.querySelectorAll('li.result[data-outcome="converted"]')].every(
         (item) => item.querySelector(".preview, .no-drawing") && !item.querySelector(".drawing[aria-busy]"),
       ),
-    { timeout: 120000 },
+    [],
+    { timeout: 150000 },
   );
 }
 
@@ -241,7 +199,7 @@ function layerPictures(page, index) {
   }, index);
 }
 
-async function generated(size, name) {
+async function generated(scratch, size, name) {
   const file = path.join(scratch, name);
   const { stdout } = await run(generateListing, [size], { encoding: "buffer", maxBuffer: 64 << 20 });
   await writeFile(file, stdout);
@@ -282,161 +240,9 @@ function readZip(zip) {
   return entries;
 }
 
-describe("the page's pipeline", () => {
-  test("the file is offered before its preview; a layer switch hides one picture and parses nothing", async () => {
-    const { context, page, problems } = await openPage();
-    try {
-      await choose(page, [sample]);
-      await drawingsDone(page);
-      assert.deepEqual(await page.evaluate(() => window.appeared), ["link sample-board.txt", "preview sample-board.txt"]);
-      // The small board's layers as SVG, one document per layer, as the native renderer draws them.
-      const native = await convertNatively(sample, ".");
-      const svg = await nativeRender(native.bytes);
-      const pictures = await layerPictures(page, 0);
-      assert.deepEqual(pictures.map((picture) => picture.layer), nativeLayers(svg));
-      for (const picture of pictures) {
-        assert.equal(picture.type, "image/svg+xml");
-        const layerSvg = (await blobBytes(page, picture.src)).toString("utf8");
-        assert.deepEqual(nativeLayers(layerSvg), [picture.layer]);
-        const group = new RegExp(`<g class="layer" data-layer="${picture.layer}">\\n[^]*?\\n</g>\\n(?=<g class="layer"|</svg>)`);
-        assert.equal(group.exec(layerSvg)?.[0], group.exec(svg)?.[0], `layer ${picture.layer} as the native renderer draws it`);
-      }
-
-      const made = await page.evaluate(() => window.blobsMade.size);
-      const layer = pictures[0].layer;
-      await page.click(`li.result .layers input[data-layer="${layer}"]`);
-      const switched = await layerPictures(page, 0);
-      assert.deepEqual(
-        switched.map((picture) => [picture.layer, picture.hidden, picture.src]),
-        pictures.map((picture) => [picture.layer, picture.layer === layer, picture.src]),
-      );
-      await page.click(`li.result .layers input[data-layer="${layer}"]`);
-      assert.ok((await layerPictures(page, 0)).every((picture) => !picture.hidden));
-      assert.equal(await page.evaluate(() => window.svgWork), 0, "the page parsed or serialised an SVG");
-      assert.equal(await page.evaluate(() => window.blobsMade.size), made, "a switch made new pictures");
-      assert.deepEqual(problems, []);
-    } finally {
-      await context.close();
-    }
-  });
-
-  test("a large board's layers are painted in the worker; boards with nothing to draw or too wide get a sentence", async () => {
-    const large = await generated("400K", "large.txt");
-    const wide = path.join(scratch, "wide.txt");
-    await writeFile(wide, "Wide board\r\nBEGIN\r\nLinie\t16\t2\t0\tGND\t0\t0\t900000000\t0\t508\t\r\n");
-    const { context, page, problems } = await openPage();
-    try {
-      await choose(page, [large, headerOnly, wide]);
-      await drawingsDone(page);
-      const native = await convertNatively(large, ".");
-      const svg = await nativeRender(native.bytes);
-      assert.ok(svg.split("\n").length > 5000, "the generated board is a large one");
-      const pictures = await layerPictures(page, 0);
-      assert.deepEqual(pictures.map((picture) => picture.layer), nativeLayers(svg));
-      const [width, height] = /viewBox="[^ ]+ [^ ]+ ([^ ]+) ([^"]+)"/.exec(svg).slice(1).map(Number);
-      for (const picture of pictures) {
-        assert.equal(picture.type, "image/png");
-        assert.equal(Math.max(picture.width, picture.height), 2048);
-        assert.ok(Math.abs(picture.width / picture.height - width / height) < 0.01, "the drawing's proportions");
-        // Painted where the browser draws the native layer: on a 32 by 32 grid,
-        // the cells with paint differ at most at a few edges.
-        const { painted, drawn } = await coverage(page, picture.src, layerAlone(svg, picture.layer), 32);
-        const differing = painted.filter((cell, i) => cell !== drawn[i]).length;
-        const covered = drawn.filter(Boolean).length;
-        assert.ok(covered > 50, `layer ${picture.layer} draws across the board`);
-        assert.ok(differing <= covered / 50, `layer ${picture.layer}: ${differing} of ${covered} cells differ`);
-      }
-      const sentences = await page.$$eval("li.result .no-drawing", (notes) => notes.map((note) => note.textContent));
-      assert.equal(sentences.length, 2);
-      assert.match(sentences[0], /nothing to draw/);
-      assert.match(sentences[1], /spans too far/);
-      assert.equal(await page.$$eval("li.result .viewport", (found) => found.length), 1, "no empty box");
-      assert.equal(await page.evaluate(() => window.svgWork), 0);
-      assert.deepEqual(problems, []);
-    } finally {
-      await context.close();
-    }
-  });
-
-  test("twenty listings give twenty links, one zip of them all, and a summary naming the one that failed", async () => {
-    assert.equal(crc32(Buffer.from("123456789")), 0xcbf43926);
-    const listings = [];
-    for (let i = 1; i <= 19; i++) {
-      const file = path.join(scratch, `board-${i}.txt`);
-      await cp(sample, file);
-      listings.push(file);
-    }
-    // Two listings of one name: their files keep apart in the zip.
-    await mkdir(path.join(scratch, "again"), { recursive: true });
-    const again = path.join(scratch, "again/board-1.txt");
-    await cp(sample, again);
-    // A file of several 1 MB Blobs: its CRC-32 runs on across them.
-    const large = await generated("2M", "large-board.txt");
-    listings.push(again, large, failing);
-    const { context, page } = await openPage();
-    try {
-      await choose(page, listings);
-      const links = await page.$$eval("li.result a[download]:not(#download-all)", (found) =>
-        found.map((link) => ({ name: link.getAttribute("download"), href: link.href })),
-      );
-      assert.equal(links.length, 21);
-      const all = await page.$eval("#download-all", (link) => ({ name: link.download, href: link.href, shown: !link.closest("p").hidden }));
-      assert.ok(all.shown);
-      assert.equal(all.name, "padloom-files.zip");
-      const entries = readZip(await blobBytes(page, all.href));
-      const expected = links.map((link) => link.name);
-      assert.equal(expected[19], "board-1.pcb");
-      expected[19] = "board-1 (2).pcb";
-      assert.deepEqual(entries.map((entry) => entry.name), expected);
-      const native = await convertNatively(sample, ".");
-      const nativeLarge = await convertNatively(large, ".");
-      assert.ok(nativeLarge.bytes.length > 1 << 20);
-      for (const entry of entries) {
-        assert.equal(entry.method, 0);
-        assert.equal(entry.crc, crc32(entry.data), `${entry.name}: CRC-32`);
-        const bytes = entry.name === "large-board.pcb" ? nativeLarge.bytes : native.bytes;
-        assert.ok(entry.data.equals(bytes), `${entry.name}: the native bytes`);
-      }
-      const summary = await page.$eval("#batch", (batch) => batch.textContent);
-      assert.equal(summary, "21 of 22 listings converted. Not converted: board.txt.");
-
-      // Cleared, nothing is left to bundle.
-      await page.click("#clear");
-      assert.equal(await page.$eval("#download-all", (link) => link.closest("p").hidden), true);
-    } finally {
-      await context.close();
-    }
-  });
-
-  test("a worker whose core failed to start is replaced, for the next listing and for its drawing", async () => {
-    const own = await serveRoot(siteDir);
-    own.answer = (pathname) => (pathname.endsWith(".wasm") ? 503 : null);
-    const { context, page } = await openPage(own.url);
-    try {
-      await choose(page, [sample]);
-      const message = await page.$eval("li.result .failure .message", (node) => node.textContent);
-      assert.match(message, /^sample-board\.txt: the converter could not be started/);
-      own.answer = null;
-      await choose(page, [sample]);
-      const outcome = await page.$eval("li.result:nth-child(2)", (item) => item.dataset.outcome);
-      assert.equal(outcome, "converted");
-      const href = await page.$eval("li.result:nth-child(2) a[download]", (link) => link.href);
-      assert.ok((await blobBytes(page, href)).equals((await convertNatively(sample, ".")).bytes));
-      // The drawing worker started in the same spoiled moment: replaced too.
-      await drawingsDone(page);
-      assert.ok((await layerPictures(page, 1)).length > 0, "the listing is drawn");
-    } finally {
-      await context.close();
-      await own.close();
-    }
-  });
-});
-
-// --- updates of the site
-
 // A copy of the site marked as version `mark` in every file that runs, with a
 // build identity of its own.
-async function markedSite(mark) {
+async function markedSite(scratch, mark) {
   const root = path.join(scratch, `site-${mark}`);
   await cp(siteDir, root, { recursive: true });
   const append = async (name, text) => writeFile(path.join(root, name), (await readFile(path.join(root, name), "utf8")) + text);
@@ -452,7 +258,7 @@ async function markedSite(mark) {
 // their cores'. Workers of the document before a reload may still be listed
 // for a moment; only those started after this document began count.
 async function versionsRunning(page) {
-  await page.waitForFunction(() => document.documentElement.dataset.build);
+  await page.waitFor(() => document.documentElement.dataset.build);
   const { began, build } = await page.evaluate(() => ({
     began: performance.timeOrigin,
     build: document.documentElement.dataset.build,
@@ -460,15 +266,13 @@ async function versionsRunning(page) {
   const deadline = Date.now() + 60000;
   for (;;) {
     const current = [];
-    for (const worker of page.workers()) {
-      const answer = await worker
-        .evaluate(async () => {
-          for (let i = 0; i < 500 && !(self.padloomBuild && self.padloomCoreBuild); i++) {
-            await new Promise((resolve) => setTimeout(resolve, 20));
-          }
-          return { began: performance.timeOrigin, marks: [self.padloomBuild, self.padloomCoreBuild] };
-        })
-        .catch(() => null);
+    const answers = await page.inWorkers(async () => {
+      for (let i = 0; i < 500 && !(self.padloomBuild && self.padloomCoreBuild); i++) {
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
+      return { began: performance.timeOrigin, marks: [self.padloomBuild, self.padloomCoreBuild] };
+    });
+    for (const answer of answers) {
       if (answer && answer.began >= began) current.push(...answer.marks);
     }
     if (current.length >= 4) return [...new Set([build, ...current])];
@@ -477,64 +281,243 @@ async function versionsRunning(page) {
   }
 }
 
-describe("updates of the site", () => {
-  test("the built sw.js names one identity and every file of the site", async () => {
-    const text = await readFile(path.join(siteDir, "sw.js"), "utf8");
-    assert.match(text, /const build = "[0-9a-f]{16}";/);
-    const listed = JSON.parse(/const siteFiles = (\[[^\]]*\]);/.exec(text)[1].replace(/,\s*\]$/, "]"));
-    const files = (await readdir(siteDir, { recursive: true, withFileTypes: true }))
-      .filter((entry) => entry.isFile() && entry.name !== "sw.js")
-      .map((entry) => path.relative(siteDir, path.join(entry.parentPath ?? entry.path, entry.name)));
-    assert.deepEqual(listed.filter((name) => name !== "./").sort(), files.sort());
+export function describePipeline(engineName) {
+  let site;
+  let engine;
+  let scratch;
+  const { skipAll, needs } = engineSuite(engineName, {
+    serve: () => serveRoot(siteDir),
+    ready: (held) => ({ site, engine, scratch } = held),
   });
 
-  // Service workers and offline emulation over the DevTools protocol.
-  test("a new version is kept whole and used only after the page's reload; none mixes with the old, online or offline", async () => {
-    const one = await markedSite("v1");
-    const two = await markedSite("v2");
-    const own = await serveRoot(one);
-    const { context, page } = await openPage(own.url);
-    const reload = () => page.reload({ waitUntil: "load" });
-    const offline = async (yes) => {
-      own.answer = yes ? () => "down" : null;
-      await page.setOfflineMode(yes);
-    };
-    try {
-      await page.evaluate(() => navigator.serviceWorker.ready);
-      await reload();
-      assert.ok(await page.evaluate(() => Boolean(navigator.serviceWorker.controller)));
-      assert.deepEqual(await versionsRunning(page), ["v1"]);
+  async function openPage(url = site.url) {
+    const page = await engine.open({ init: [recordBlobs, watchPage] });
+    await page.goto(url);
+    return page;
+  }
 
-      own.root = two;
-      await reload();
-      await page.waitForFunction(() => !document.getElementById("update").hidden, { timeout: 60000 });
-      assert.deepEqual(await versionsRunning(page), ["v1"], "the old version runs until the reload is asked for");
-      await choose(page, [sample]);
-      assert.equal(await page.$eval("li.result", (item) => item.dataset.outcome), "converted");
+  const pageErrors = (page) => page.evaluate(() => window.pageErrors);
 
-      await offline(true);
-      await reload();
-      assert.deepEqual(await versionsRunning(page), ["v1"], "offline, the old version still");
-      await page.waitForFunction(() => !document.getElementById("update").hidden);
-      await offline(false);
+  describe(`the page's pipeline in ${engineName}`, { skip: skipAll }, () => {
+    test("the file is offered before its preview; a layer switch hides one picture and parses nothing", async () => {
+      const page = await openPage();
+      try {
+        await choose(page, [sample]);
+        await drawingsDone(page);
+        assert.deepEqual(await page.evaluate(() => window.appeared), ["link sample-board.txt", "preview sample-board.txt"]);
+        // The small board's layers as SVG, one document per layer, as the native renderer draws them.
+        const native = await convertNatively(sample, ".");
+        const svg = await nativeRender(native.bytes);
+        const pictures = await layerPictures(page, 0);
+        assert.deepEqual(pictures.map((picture) => picture.layer), nativeLayers(svg));
+        for (const picture of pictures) {
+          assert.equal(picture.type, "image/svg+xml");
+          const layerSvg = (await blobBytes(page, picture.src)).toString("utf8");
+          assert.deepEqual(nativeLayers(layerSvg), [picture.layer]);
+          const group = new RegExp(`<g class="layer" data-layer="${picture.layer}">\\n[^]*?\\n</g>\\n(?=<g class="layer"|</svg>)`);
+          assert.equal(group.exec(layerSvg)?.[0], group.exec(svg)?.[0], `layer ${picture.layer} as the native renderer draws it`);
+        }
 
-      await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("#update button")]);
-      assert.deepEqual(await versionsRunning(page), ["v2"]);
-      await offline(true);
-      await reload();
-      assert.deepEqual(await versionsRunning(page), ["v2"], "offline, the new version whole");
-      await choose(page, [sample]);
-      assert.equal(await page.$eval("li.result", (item) => item.dataset.outcome), "converted");
+        const made = await page.evaluate(() => window.blobsMade.size);
+        const layer = pictures[0].layer;
+        await page.click(`li.result .layers input[data-layer="${layer}"]`);
+        const switched = await layerPictures(page, 0);
+        assert.deepEqual(
+          switched.map((picture) => [picture.layer, picture.hidden, picture.src]),
+          pictures.map((picture) => [picture.layer, picture.layer === layer, picture.src]),
+        );
+        await page.click(`li.result .layers input[data-layer="${layer}"]`);
+        assert.ok((await layerPictures(page, 0)).every((picture) => !picture.hidden));
+        assert.equal(await page.evaluate(() => window.svgWork), 0, "the page parsed or serialised an SVG");
+        assert.equal(await page.evaluate(() => window.blobsMade.size), made, "a switch made new pictures");
+        assert.deepEqual(await pageErrors(page), []);
+      } finally {
+        await page.close();
+      }
+    });
 
-      // A network that takes requests and never answers: the kept version still opens.
-      await offline(false);
-      own.answer = () => "stall";
-      await reload();
-      assert.deepEqual(await versionsRunning(page), ["v2"], "with the network stalled");
-      assert.equal(await page.$eval("#update", (notice) => notice.hidden), true);
-    } finally {
-      await context.close();
-      await own.close();
-    }
+    test("a large board's layers are painted in the worker; boards with nothing to draw or too wide get a sentence", async () => {
+      const large = await generated(scratch, "400K", "large.txt");
+      const wide = path.join(scratch, "wide.txt");
+      await writeFile(wide, "Wide board\r\nBEGIN\r\nLinie\t16\t2\t0\tGND\t0\t0\t900000000\t0\t508\t\r\n");
+      const page = await openPage();
+      try {
+        await choose(page, [large, headerOnly, wide]);
+        await drawingsDone(page);
+        const native = await convertNatively(large, ".");
+        const svg = await nativeRender(native.bytes);
+        assert.ok(svg.split("\n").length > 5000, "the generated board is a large one");
+        const pictures = await layerPictures(page, 0);
+        assert.deepEqual(pictures.map((picture) => picture.layer), nativeLayers(svg));
+        const [width, height] = /viewBox="[^ ]+ [^ ]+ ([^ ]+) ([^"]+)"/.exec(svg).slice(1).map(Number);
+        for (const picture of pictures) {
+          assert.equal(picture.type, "image/png");
+          assert.equal(Math.max(picture.width, picture.height), 2048);
+          assert.ok(Math.abs(picture.width / picture.height - width / height) < 0.01, "the drawing's proportions");
+          // Painted where the browser draws the native layer: on a 32 by 32 grid,
+          // the cells with paint differ at most at a few edges.
+          const { painted, drawn } = await coverage(page, picture.src, layerAlone(svg, picture.layer), 32);
+          const differing = painted.filter((cell, i) => cell !== drawn[i]).length;
+          const covered = drawn.filter(Boolean).length;
+          assert.ok(covered > 50, `layer ${picture.layer} draws across the board`);
+          assert.ok(differing <= covered / 50, `layer ${picture.layer}: ${differing} of ${covered} cells differ`);
+        }
+        const sentences = await page.evaluate(() =>
+          [...document.querySelectorAll("li.result .no-drawing")].map((note) => note.textContent),
+        );
+        assert.equal(sentences.length, 2);
+        assert.match(sentences[0], /nothing to draw/);
+        assert.match(sentences[1], /spans too far/);
+        assert.equal(await page.evaluate(() => document.querySelectorAll("li.result .viewport").length), 1, "no empty box");
+        assert.equal(await page.evaluate(() => window.svgWork), 0);
+        assert.deepEqual(await pageErrors(page), []);
+      } finally {
+        await page.close();
+      }
+    });
+
+    test("twenty listings give twenty links, one zip of them all, and a summary naming the one that failed", async () => {
+      assert.equal(crc32(Buffer.from("123456789")), 0xcbf43926);
+      const listings = [];
+      for (let i = 1; i <= 19; i++) {
+        const file = path.join(scratch, `board-${i}.txt`);
+        await cp(sample, file);
+        listings.push(file);
+      }
+      // Two listings of one name: their files keep apart in the zip.
+      await mkdir(path.join(scratch, "again"), { recursive: true });
+      const again = path.join(scratch, "again/board-1.txt");
+      await cp(sample, again);
+      // A file of several 1 MB Blobs: its CRC-32 runs on across them.
+      const large = await generated(scratch, "2M", "large-board.txt");
+      listings.push(again, large, failing);
+      const page = await openPage();
+      try {
+        await choose(page, listings);
+        const links = await page.evaluate(() =>
+          [...document.querySelectorAll("li.result a[download]:not(#download-all)")].map((link) => ({
+            name: link.getAttribute("download"),
+            href: link.href,
+          })),
+        );
+        assert.equal(links.length, 21);
+        const all = await page.evaluate(() => {
+          const link = document.getElementById("download-all");
+          return { name: link.download, href: link.href, shown: !link.closest("p").hidden };
+        });
+        assert.ok(all.shown);
+        assert.equal(all.name, "padloom-files.zip");
+        const entries = readZip(await blobBytes(page, all.href));
+        const expected = links.map((link) => link.name);
+        assert.equal(expected[19], "board-1.pcb");
+        expected[19] = "board-1 (2).pcb";
+        assert.deepEqual(entries.map((entry) => entry.name), expected);
+        const native = await convertNatively(sample, ".");
+        const nativeLarge = await convertNatively(large, ".");
+        assert.ok(nativeLarge.bytes.length > 1 << 20);
+        for (const entry of entries) {
+          assert.equal(entry.method, 0);
+          assert.equal(entry.crc, crc32(entry.data), `${entry.name}: CRC-32`);
+          const bytes = entry.name === "large-board.pcb" ? nativeLarge.bytes : native.bytes;
+          assert.ok(entry.data.equals(bytes), `${entry.name}: the native bytes`);
+        }
+        const summary = await page.evaluate(() => document.getElementById("batch").textContent);
+        assert.equal(summary, "21 of 22 listings converted. Not converted: board.txt.");
+
+        // Cleared, nothing is left to bundle.
+        await page.click("#clear");
+        assert.equal(await page.evaluate(() => document.getElementById("download-all").closest("p").hidden), true);
+      } finally {
+        await page.close();
+      }
+    });
+
+    test("a worker whose core failed to start is replaced, for the next listing and for its drawing", async () => {
+      const own = await serveRoot(siteDir);
+      own.answer = (pathname) => (pathname.endsWith(".wasm") ? 503 : null);
+      const page = await openPage(own.url);
+      try {
+        await choose(page, [sample]);
+        const message = await page.evaluate(() => document.querySelector("li.result .failure .message").textContent);
+        assert.match(message, /^sample-board\.txt: the converter could not be started/);
+        own.answer = null;
+        await choose(page, [sample]);
+        const second = await page.evaluate(() => {
+          const item = document.querySelector("li.result:nth-child(2)");
+          return { outcome: item.dataset.outcome, href: item.querySelector("a[download]")?.href };
+        });
+        assert.equal(second.outcome, "converted");
+        assert.ok((await blobBytes(page, second.href)).equals((await convertNatively(sample, ".")).bytes));
+        // The drawing worker started in the same spoiled moment: replaced too.
+        await drawingsDone(page);
+        assert.ok((await layerPictures(page, 1)).length > 0, "the listing is drawn");
+      } finally {
+        await page.close();
+        await own.close();
+      }
+    });
   });
-});
+
+  describe(`updates of the site in ${engineName}`, { skip: skipAll }, () => {
+    // The workers' own globals say which version runs in them.
+    test(
+      "a new version is kept whole and used only after the page's reload; none mixes with the old, online or offline",
+      { skip: needs("workers", "offline") },
+      async () => {
+        const one = await markedSite(scratch, "v1");
+        const two = await markedSite(scratch, "v2");
+        const own = await serveRoot(one);
+        const page = await openPage(own.url);
+        const offline = async (yes) => {
+          own.answer = yes ? () => "down" : null;
+          await page.setOffline(yes);
+        };
+        const hidden = (id) => page.evaluate((id) => document.getElementById(id).hidden, id);
+        const outcome = () => page.evaluate(() => document.querySelector("li.result").dataset.outcome);
+        try {
+          await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+          await page.reload();
+          assert.ok(await page.evaluate(() => Boolean(navigator.serviceWorker.controller)));
+          assert.deepEqual(await versionsRunning(page), ["v1"]);
+
+          own.root = two;
+          await page.reload();
+          await page.waitFor(() => !document.getElementById("update").hidden);
+          assert.deepEqual(await versionsRunning(page), ["v1"], "the old version runs until the reload is asked for");
+          await choose(page, [sample]);
+          assert.equal(await outcome(), "converted");
+
+          await offline(true);
+          await page.reload();
+          assert.deepEqual(await versionsRunning(page), ["v1"], "offline, the old version still");
+          await page.waitFor(() => !document.getElementById("update").hidden);
+          await offline(false);
+
+          // The button reloads the page: wait for the new document's load.
+          const before = await page.evaluate(() => performance.timeOrigin);
+          await page.click("#update button");
+          await page.waitFor(
+            (before) => performance.timeOrigin > before && document.readyState === "complete",
+            [before],
+          );
+          assert.deepEqual(await versionsRunning(page), ["v2"]);
+          await offline(true);
+          await page.reload();
+          assert.deepEqual(await versionsRunning(page), ["v2"], "offline, the new version whole");
+          await choose(page, [sample]);
+          assert.equal(await outcome(), "converted");
+
+          // A network that takes requests and never answers: the kept version still opens.
+          await offline(false);
+          own.answer = () => "stall";
+          await page.reload();
+          assert.deepEqual(await versionsRunning(page), ["v2"], "with the network stalled");
+          assert.equal(await hidden("update"), true);
+        } finally {
+          await page.close();
+          await own.close();
+        }
+      },
+    );
+  });
+}

@@ -1,5 +1,7 @@
 // The page in WebKit: MiniBrowser under Xvfb, driven by WebKitWebDriver over classic WebDriver.
 
 import { describePage } from "./page-tests.mjs";
+import { describePipeline } from "./pipeline-tests.mjs";
 
 describePage("webkit");
+describePipeline("webkit");
