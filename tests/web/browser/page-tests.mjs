@@ -751,21 +751,23 @@ export function describePage(engineName) {
       try {
         await choose(page, [sample]);
         await page.waitFor(() => document.querySelector(".viewport").dataset.scale);
-        const hint = await page.evaluate(() => document.querySelector(".preview > .hint").textContent);
-        assert.match(hint, /two fingers/);
-        assert.doesNotMatch(hint, /arrow keys|wheel/);
-
         await page.evaluate(() => document.querySelector(".viewport").scrollIntoView({ block: "center" }));
         const before = await drawingView(page);
         const x = before.box.x + before.box.width / 2;
         const y = before.box.y + before.box.height / 2;
         const frames = Array.from({ length: 13 }, (_, step) => [{ x, y: y - step * 20 }]);
         await page.touch(frames);
-        await page.waitFor((from) => window.scrollY > from + 100, [before.scrollY]);
+        await page
+          .waitFor((from) => window.scrollY > from + 100, [before.scrollY], { timeout: 15000 })
+          .catch(() => assert.fail("the swipe on the preview did not scroll the page"));
         const after = await drawingView(page);
         assert.equal(after.scale, before.scale);
         assert.deepEqual(after.offset, before.offset);
         assert.equal(after.pageZoom, 1);
+
+        const hint = await page.evaluate(() => document.querySelector(".preview > .hint").textContent);
+        assert.match(hint, /two fingers/);
+        assert.doesNotMatch(hint, /arrow keys|wheel/);
       } finally {
         await page.close();
       }
