@@ -142,6 +142,15 @@ function bringIntoView(item) {
   item.node.scrollIntoView({ block: "start" });
 }
 
+// The drawing comes after the file: until it does, the page may be too short
+// to bring the listing to the top. Once it is in, the listing is scrolled to
+// again while focus is still where the page put it.
+function keepInView(item) {
+  if (placedFocus && item.node.contains(placedFocus) && document.activeElement === placedFocus) {
+    item.node.scrollIntoView({ block: "start" });
+  }
+}
+
 input.addEventListener("change", () => {
   enqueue([...input.files]);
   // Cleared so that choosing the same file again converts it again.
@@ -269,6 +278,7 @@ function showSuccess(item, result) {
     }
     item.preview = new Preview(drawing, result.name);
     placeholder.replaceWith(item.preview.element);
+    keepInView(item);
   });
 }
 
