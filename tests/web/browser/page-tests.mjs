@@ -182,9 +182,9 @@ function drawingView(page, index = 0) {
     return {
       scale: Number(viewport.dataset.scale),
       // Firefox writes translate(x, 0px) as translate(x).
-      offset: [...viewport.querySelector("img").style.transform.match(/-?[\d.]+(?:e-?\d+)?/g).map(Number), 0].slice(0, 2),
+      offset: [...viewport.querySelector(".drawing").style.transform.match(/-?[\d.]+(?:e-?\d+)?/g).map(Number), 0].slice(0, 2),
       box: rect(viewport),
-      image: rect(viewport.querySelector("img")),
+      image: rect(viewport.querySelector(".drawing")),
       scrollY: window.scrollY,
       pageZoom: window.visualViewport.scale,
       innerHeight: window.innerHeight,
@@ -671,7 +671,7 @@ export function describePage(engineName) {
         for (const count of [1, 2]) {
           await choose(page, [sample]);
           const index = count - 1;
-          await page.waitFor((index) => document.querySelectorAll("li.result")[index].querySelector(".viewport"), [index]);
+          await page.waitFor((index) => document.querySelectorAll("li.result")[index].querySelector(".viewport")?.dataset.scale, [index]);
           const placed = await page.evaluate((index) => {
             const item = document.querySelectorAll("li.result")[index];
             return {
@@ -712,7 +712,7 @@ export function describePage(engineName) {
       try {
         await choose(page, [long, failing]);
         await choose(page, [sample]);
-        await page.waitFor(() => document.querySelector("li.result:last-child .viewport"));
+        await page.waitFor(() => document.querySelector("li.result:last-child .viewport")?.dataset.scale);
 
         const small = await page.evaluate(() => {
           const targets = [...document.querySelectorAll("button, a[href], input, [tabindex]:not([tabindex='-1'])")];
@@ -798,7 +798,7 @@ export function describePage(engineName) {
           { x: x - 40 + step * 10, y: y + step * 5 },
           { x: x + 40 + step * 10, y: y + step * 5 },
         ]));
-        await page.waitFor((offset) => document.querySelector(".viewport img").style.transform.match(/-?[\d.]+(?:e-?\d+)?/g)[0] !== offset, [String(pinched.offset[0])]);
+        await page.waitFor((offset) => document.querySelector(".viewport .drawing").style.transform.match(/-?[\d.]+(?:e-?\d+)?/g)[0] !== offset, [String(pinched.offset[0])]);
         const moved = await drawingView(page);
         near(moved.scale, pinched.scale, "scale while moving");
         near(moved.offset[0] - pinched.offset[0], 40, "moved across");
@@ -941,7 +941,7 @@ export function describePage(engineName) {
       const page = await openPage({ width: 390, height: 844, touch: can("touch") });
       try {
         await choose(page, [sample]);
-        await page.waitFor(() => document.querySelector(".viewport img")?.complete);
+        await page.waitFor(() => document.querySelector(".drawing") && !document.querySelector(".drawing[aria-busy]"));
         await settled(page);
         await writeFile(path.join(shotsDir, `${engineName}-phone.png`), await page.screenshot());
         await page.evaluate(() => window.scrollTo(0, 0));
