@@ -945,6 +945,7 @@ export function describePage(engineName) {
         await settled(page);
         await writeFile(path.join(shotsDir, `${engineName}-phone.png`), await page.screenshot());
         await page.evaluate(() => window.scrollTo(0, 0));
+        await settled(page);
         await writeFile(path.join(shotsDir, `${engineName}-phone-top.png`), await page.screenshot());
       } finally {
         await page.close();
