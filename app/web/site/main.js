@@ -37,6 +37,17 @@ const rasterSide = 2048;
 converter.prepare();
 drawer.prepare();
 
+// A file name kept whole where it fits on a line, else broken after its
+// separators rather than at a hyphen alone (the style sheet's .file-name).
+function fileName(name) {
+  const node = element("span", "file-name");
+  for (const part of name.split(/(?<=[._-])/)) {
+    if (node.firstChild) node.append(document.createElement("wbr"));
+    node.append(part);
+  }
+  return node;
+}
+
 function byteCount(bytes) {
   const units = ["bytes", "kB", "MB", "GB"];
   let value = bytes;
@@ -88,7 +99,7 @@ function enqueue(files) {
   if (!running && queue.length === 0) batch = [];
   for (const file of files) {
     const item = { file, node: template.content.firstElementChild.cloneNode(true), urls: [], preview: null };
-    item.node.querySelector(".result-name").textContent = file.name;
+    item.node.querySelector(".result-name").append(fileName(file.name));
     const progress = item.node.querySelector("progress");
     progress.setAttribute("aria-label", `Progress of ${file.name}`);
     item.node.querySelector(".progress-text").textContent = "Waiting";
@@ -100,6 +111,44 @@ function enqueue(files) {
     batch.push(item);
   }
   if (files.length > 0) next();
+}
+
+// --- where the person's eyes and focus go
+
+// The element the page last gave focus to, so that it moves on from there
+// but never takes focus from where the person has put it.
+let placedFocus = null;
+
+function focusFollows(item) {
+  const active = document.activeElement;
+  return (
+    !active ||
+    active === document.body ||
+    active === placedFocus ||
+    active === input ||
+    dropzone.contains(active) ||
+    item.node.contains(active)
+  );
+}
+
+// A finished listing is scrolled to the top of the screen, its drawing below
+// it, and focus goes to its file (or its heading when there is none): the
+// Cancel button that may have had focus is gone.
+function bringIntoView(item) {
+  if (!focusFollows(item)) return;
+  const target = item.node.querySelector("a.download") ?? item.node.querySelector(".result-name");
+  target.focus({ preventScroll: true });
+  placedFocus = target;
+  item.node.scrollIntoView({ block: "start" });
+}
+
+// The drawing comes after the file: until it does, the page may be too short
+// to bring the listing to the top. Once it is in, the listing is scrolled to
+// again while focus is still where the page put it.
+function keepInView(item) {
+  if (placedFocus && item.node.contains(placedFocus) && document.activeElement === placedFocus) {
+    item.node.scrollIntoView({ block: "start" });
+  }
 }
 
 input.addEventListener("change", () => {
@@ -141,6 +190,7 @@ function cancelItem(item) {
     queue.splice(index, 1);
     finish(item, "cancelled");
     item.node.querySelector(".result-body").append(element("p", "note", "Cancelled before it started."));
+    bringIntoView(item);
   }
 }
 
@@ -178,6 +228,7 @@ async function next() {
       finish(item, "cancelled");
       node.querySelector(".result-body").append(element("p", "note", "Cancelled."));
       status.textContent = `${file.name}: cancelled.`;
+      bringIntoView(item);
     } else {
       showFailure(item, { message: `${file.name}: ${error.message}`, line: 0, lineText: "" });
     }
@@ -195,7 +246,8 @@ function showSuccess(item, result) {
   item.output = { name: result.name, blob: result.output, crc: result.crc };
   const url = URL.createObjectURL(result.output);
   item.urls.push(url);
-  const download = element("a", "download", `Download ${result.name}`);
+  const download = element("a", "download", "Download ");
+  download.append(fileName(result.name));
   download.href = url;
   download.download = result.name;
   const done = element("p", "done");
@@ -212,6 +264,7 @@ function showSuccess(item, result) {
   body.append(detail);
   status.textContent = `${item.file.name} converted: ${result.name} is ready to download.`;
   offerAll();
+  bringIntoView(item);
 
   drawer.draw(result.output, rasterSide).then((drawing) => {
     if (!item.node.isConnected) {
@@ -225,6 +278,7 @@ function showSuccess(item, result) {
     }
     item.preview = new Preview(drawing, result.name);
     placeholder.replaceWith(item.preview.element);
+    keepInView(item);
   });
 }
 
@@ -241,6 +295,7 @@ function showFailure(item, result) {
   }
   body.append(alert);
   status.textContent = `${item.file.name} was not converted.`;
+  bringIntoView(item);
 }
 
 // --- the batch: how it went, and every file in one zip

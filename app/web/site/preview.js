@@ -2,7 +2,9 @@
 // one element, with zoom, pan and a switch per layer that only hides or shows
 // its picture. Each layer is an image from a Blob URL: a small board's as SVG,
 // so that nothing in it can run and it never joins the page's own document; a
-// large board's as a bitmap painted in the worker.
+// large board's as a bitmap painted in the worker. A mouse drags the drawing;
+// on a touch screen one finger scrolls the page as anywhere else, and two
+// fingers move and pinch the drawing.
 
 import { element } from "./dom.js";
 
@@ -22,6 +24,17 @@ const largestSide = 16384;
 
 let nextId = 0;
 
+// What to say about moving the drawing, for the pointers the device has.
+const touchHint = "Pinch with two fingers to zoom, or move it with two; Zoom in, Zoom out and Fit do the same.";
+const mouseHint = "Drag or use the arrow keys to move, the wheel or + and − to zoom, 0 to fit.";
+const coarse = matchMedia("(pointer: coarse)");
+const anyFine = matchMedia("(any-pointer: fine)");
+
+function movingHint() {
+  if (!coarse.matches) return mouseHint;
+  return anyFine.matches ? `${touchHint} ${mouseHint}` : touchHint;
+}
+
 export class Preview {
   #urls = [];
   #layers = new Map();
@@ -30,8 +43,15 @@ export class Preview {
   #scale = 1;
   #x = 0;
   #y = 0;
-  #fitted = false;
+  // Whether the person has moved or zoomed the drawing since it was last fitted.
+  #moved = false;
   #drag = null;
+  // Touch points down on the drawing, and the two-finger gesture they make.
+  #touches = new Map();
+  #pinch = null;
+  #resized;
+  #hint;
+  #hintChanged = () => (this.#hint.textContent = movingHint());
   // The drawing's own size, taken once from the worker's reading of the SVG's
   // width and height: once an image has a CSS size, WebKit reports that as its
   // naturalWidth, and zooming from it would compound.
@@ -85,22 +105,23 @@ export class Preview {
     }
     shown.then(() => this.#image.removeAttribute("aria-busy"));
     this.#viewport.append(this.#image);
-    // Fitted once the viewport has its size on the page.
-    const sized = new ResizeObserver(() => {
-      if (this.#fitted || this.#viewport.getBoundingClientRect().width === 0) return;
-      this.#fitted = true;
-      sized.disconnect();
+    // The box takes the drawing's proportions, within the limits of the
+    // screen (the style sheet's): a wide board on a phone leaves no empty band.
+    this.#viewport.style.setProperty("--drawing-ratio", `${this.#size.width} / ${this.#size.height}`);
+    // Fitted once the viewport has its size on the page, and again at each
+    // new size (a turned phone, a narrowed window) unless the person has
+    // placed the drawing themselves.
+    this.#resized = new ResizeObserver(() => {
+      if (this.#viewport.getBoundingClientRect().width === 0 || this.#moved) return;
       this.fit();
     });
-    sized.observe(this.#viewport);
-    const keys = element(
-      "p",
-      "hint",
-      "Drag or use the arrow keys to move, the wheel or + and − to zoom, 0 to fit.",
-    );
-    keys.id = `${id}-keys`;
+    this.#resized.observe(this.#viewport);
+    this.#hint = element("p", "hint", movingHint());
+    this.#hint.id = `${id}-keys`;
+    coarse.addEventListener("change", this.#hintChanged);
+    anyFine.addEventListener("change", this.#hintChanged);
 
-    this.element.append(heading, tools, this.#layerSwitches(id), this.#viewport, keys);
+    this.element.append(heading, tools, this.#layerSwitches(id), this.#viewport, this.#hint);
     this.#listen();
   }
 
@@ -121,6 +142,7 @@ export class Preview {
     this.#scale = Math.min(box.width / width, box.height / height);
     this.#x = (box.width - width * this.#scale) / 2;
     this.#y = (box.height - height * this.#scale) / 2;
+    this.#moved = false;
     this.#apply();
   }
 
@@ -129,10 +151,13 @@ export class Preview {
     this.#zoomAt(factor, box.width / 2, box.height / 2);
   }
 
-  // Frees the layers' Blob URLs once the preview is gone.
+  // Frees the layers' Blob URLs and stops watching once the preview is gone.
   dispose() {
     for (const url of this.#urls) URL.revokeObjectURL(url);
     this.#urls = [];
+    this.#resized.disconnect();
+    coarse.removeEventListener("change", this.#hintChanged);
+    anyFine.removeEventListener("change", this.#hintChanged);
   }
 
   #layerSwitches(id) {
@@ -172,13 +197,25 @@ export class Preview {
     this.#x = px - (px - this.#x) * (scale / this.#scale);
     this.#y = py - (py - this.#y) * (scale / this.#scale);
     this.#scale = scale;
+    this.#moved = true;
     this.#apply();
   }
 
   #pan(dx, dy) {
     this.#x += dx;
     this.#y += dy;
+    this.#moved = true;
     this.#apply();
+  }
+
+  // The two first touch points: their midpoint in the box and their distance.
+  #pinchOf(box) {
+    const [a, b] = this.#touches.values();
+    return {
+      x: (a.x + b.x) / 2 - box.left,
+      y: (a.y + b.y) / 2 - box.top,
+      distance: Math.hypot(a.x - b.x, a.y - b.y),
+    };
   }
 
   #apply() {
@@ -202,13 +239,42 @@ export class Preview {
       },
       { passive: false },
     );
+    // One finger is the browser's, to scroll the page (touch-action in the
+    // style sheet); two on the drawing are ours. Once two are down, the
+    // browser is kept from scrolling or zooming the page with them.
+    viewport.addEventListener(
+      "touchmove",
+      (event) => {
+        if (event.targetTouches.length >= 2 && event.cancelable) event.preventDefault();
+      },
+      { passive: false },
+    );
+    const forget = (event) => {
+      this.#touches.delete(event.pointerId);
+      if (this.#touches.size < 2) this.#pinch = null;
+    };
     viewport.addEventListener("pointerdown", (event) => {
+      if (event.pointerType === "touch") {
+        this.#touches.set(event.pointerId, { x: event.clientX, y: event.clientY });
+        if (this.#touches.size === 2) this.#pinch = this.#pinchOf(viewport.getBoundingClientRect());
+        return;
+      }
       if (event.button !== 0) return;
       viewport.setPointerCapture(event.pointerId);
       this.#drag = { id: event.pointerId, x: event.clientX, y: event.clientY };
       viewport.classList.add("dragging");
     });
     viewport.addEventListener("pointermove", (event) => {
+      if (this.#touches.has(event.pointerId)) {
+        this.#touches.set(event.pointerId, { x: event.clientX, y: event.clientY });
+        if (!this.#pinch) return;
+        // The drawing follows the fingers' midpoint and scales with their spread.
+        const now = this.#pinchOf(viewport.getBoundingClientRect());
+        this.#pan(now.x - this.#pinch.x, now.y - this.#pinch.y);
+        if (this.#pinch.distance > 0 && now.distance > 0) this.#zoomAt(now.distance / this.#pinch.distance, now.x, now.y);
+        this.#pinch = now;
+        return;
+      }
       if (!this.#drag || this.#drag.id !== event.pointerId) return;
       this.#pan(event.clientX - this.#drag.x, event.clientY - this.#drag.y);
       this.#drag.x = event.clientX;
@@ -219,8 +285,10 @@ export class Preview {
       this.#drag = null;
       viewport.classList.remove("dragging");
     };
-    viewport.addEventListener("pointerup", endDrag);
-    viewport.addEventListener("pointercancel", endDrag);
+    for (const type of ["pointerup", "pointercancel"]) {
+      viewport.addEventListener(type, endDrag);
+      viewport.addEventListener(type, forget);
+    }
     viewport.addEventListener("keydown", (event) => {
       if (event.altKey || event.ctrlKey || event.metaKey) return;
       const box = viewport.getBoundingClientRect();

@@ -6,10 +6,13 @@
 // (MiniBrowser through WebKitWebDriver, classic WebDriver spoken over HTTP,
 // under an Xvfb of its own). engineFeatures[name] (also engine.features) says
 // what an engine can do beyond the common calls, each true or the reason why
-// not: { locale, colorScheme, offline, requests, workers, devtools }.
-// engine.open({ width, height, locale, colorScheme, init }) gives a page with
-// its own storage, cache and service workers (init, a function or a list of
-// them, runs in each document, before the page's scripts where the engine
+// not: { locale, colorScheme, offline, requests, workers, devtools, touch,
+// touchScroll, coarsePointer }: touch, fingers' pointer events in the page;
+// touchScroll, a swipe that the browser itself turns into scrolling;
+// coarsePointer, a phone's screen as media queries see it.
+// engine.open({ width, height, touch, locale, colorScheme, init }) gives a page
+// with its own storage, cache and service workers (init, a function or a list
+// of them, runs in each document, before the page's scripts where the engine
 // can, else right after load):
 //   goto(url), reload()                 wait for the load event
 //   evaluate(fn, ...args)               fn runs in the page; args and result are JSON
@@ -21,6 +24,10 @@
 //   setSize(width, height)              the viewport's size in CSS pixels; resolves to the size
 //                                       reached (MiniBrowser's window is at least ~450 px wide)
 //   wheel(x, y, deltaY), drag(from, to, steps)   mouse input at viewport coordinates
+//   touch(frames)                       fingers on a touch screen (open with touch: true, where
+//                                       features.touch): frames[0] the points put down, one
+//                                       {x, y} per finger, each later frame where they move to;
+//                                       then all are lifted
 //   screenshot({ fullPage })            PNG bytes (WebKit: the viewport only)
 //   setOffline(bool)                    where features.offline
 //   inWorkers(fn)                       fn run in each of the page's workers: their results, null
@@ -112,7 +119,17 @@ export function engineWanted(name) {
 
 // What each engine can do beyond the common calls: true, or why not.
 export const engineFeatures = {
-  chromium: { locale: true, colorScheme: true, offline: true, requests: true, workers: true, devtools: true },
+  chromium: {
+    locale: true,
+    colorScheme: true,
+    offline: true,
+    requests: true,
+    workers: true,
+    devtools: true,
+    touch: true,
+    touchScroll: true,
+    coarsePointer: true,
+  },
   firefox: {
     locale: true,
     colorScheme: "WebDriver BiDi emulates no colour scheme (puppeteer does it over the DevTools protocol only)",
@@ -120,6 +137,10 @@ export const engineFeatures = {
     requests: true,
     workers: "Firefox's WebDriver BiDi lists a page's workers but runs no script in them (the realm is not found)",
     devtools: "the DevTools protocol is Chromium's",
+    touch: true,
+    touchScroll:
+      "Firefox's WebDriver touch actions are events dispatched in the page: the browser's own panning never sees them, so no swipe scrolls, on the preview or off it",
+    coarsePointer: "puppeteer's hasTouch over WebDriver BiDi gives touch events, but the pointer stays fine for media queries",
   },
   webkit: {
     locale: "WebKitGTK takes its language from the process's locale, which would have to be installed; no override per session",
@@ -128,6 +149,9 @@ export const engineFeatures = {
     requests: "classic WebDriver does not see requests",
     workers: "classic WebDriver does not reach a page's workers",
     devtools: "the DevTools protocol is Chromium's",
+    touch: "WebKitGTK has no touch events here and its WebDriver plays touch pointer actions as a mouse (pointerType \"mouse\")",
+    touchScroll: "WebKitGTK's WebDriver plays touch pointer actions as a mouse",
+    coarsePointer: "MiniBrowser has no touch screen to emulate",
   },
 };
 
@@ -159,6 +183,23 @@ export function engineSuite(engineName, { serve = serveSite, ready }) {
     return missing.length > 0 && missing.map((feature) => `${engineName}: ${features[feature]}`).join("; ");
   };
   return { skipAll, can, needs };
+}
+
+// W3C WebDriver actions (classic or BiDi): one touch pointer per finger, all
+// moving in the same ticks.
+function touchActions(frames) {
+  const at = (point) => ({ type: "pointerMove", origin: "viewport", x: Math.round(point.x), y: Math.round(point.y) });
+  return frames[0].map((start, finger) => ({
+    type: "pointer",
+    id: `finger${finger}`,
+    parameters: { pointerType: "touch" },
+    actions: [
+      at(start),
+      { type: "pointerDown", button: 0 },
+      ...frames.slice(1).map((frame) => ({ ...at(frame[finger]), duration: 20 })),
+      { type: "pointerUp", button: 0 },
+    ],
+  }));
 }
 
 // Launches one engine: { name, features, open(options), close() }.
@@ -223,7 +264,7 @@ function puppeteerEngine(name, browser, profile) {
   return {
     name,
     features,
-    async open({ width = 1280, height = 900, locale, colorScheme, init } = {}) {
+    async open({ width = 1280, height = 900, touch = false, locale, colorScheme, init } = {}) {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
       const requests = [];
@@ -246,7 +287,10 @@ function puppeteerEngine(name, browser, profile) {
         await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: colorScheme }]);
       }
       if (init) await page.evaluateOnNewDocument(initSource(init));
-      await page.setViewport({ width, height });
+      if (touch && features.touch !== true) throw new Error(`${name}: ${features.touch}`);
+      // A phone's screen: touch events and a coarse pointer.
+      const screen = touch ? { hasTouch: true, isMobile: true } : {};
+      await page.setViewport({ width, height, ...screen });
       return {
         engine: name,
         puppeteer: page,
@@ -274,7 +318,7 @@ function puppeteerEngine(name, browser, profile) {
           await page.evaluate(source);
         },
         async setSize(width, height) {
-          await page.setViewport({ width, height });
+          await page.setViewport({ width, height, ...screen });
           return { width, height };
         },
         setOffline: (offline) => page.setOfflineMode(offline),
@@ -288,6 +332,25 @@ function puppeteerEngine(name, browser, profile) {
           await page.mouse.down();
           await page.mouse.move(to.x, to.y, { steps });
           await page.mouse.up();
+        },
+        async touch(frames) {
+          if (name === "chromium") {
+            const session = await page.createCDPSession();
+            const points = (frame) => frame.map((point, id) => ({ x: point.x, y: point.y, id }));
+            await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: points(frames[0]) });
+            for (const frame of frames.slice(1)) {
+              await sleep(20);
+              await session.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: points(frame) });
+            }
+            await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+            await session.detach();
+          } else {
+            const { browsingContext } = page.mainFrame();
+            await browsingContext.userContext.browser.session.send("input.performActions", {
+              context: browsingContext.id,
+              actions: touchActions(frames),
+            });
+          }
         },
         screenshot: ({ fullPage = false } = {}) => page.screenshot({ fullPage }).then(Buffer.from),
         close: () => context.close(),
@@ -425,8 +488,9 @@ async function launchWebKit() {
     features: engineFeatures.webkit,
     // Each page is a session of its own: a new MiniBrowser process, whose
     // automation session keeps its data apart.
-    async open({ width = 1280, height = 900, locale, colorScheme, init } = {}) {
+    async open({ width = 1280, height = 900, touch = false, locale, colorScheme, init } = {}) {
       if (locale) throw new Error("webkit cannot override the locale");
+      if (touch && engineFeatures.webkit.touch !== true) throw new Error(`webkit: ${engineFeatures.webkit.touch}`);
       const args = ["--automation"];
       if (colorScheme === "dark") args.push("--dark-mode");
       const { sessionId } = await command(driver.base, "POST", "/session", {
@@ -527,6 +591,9 @@ async function launchWebKit() {
               actions: [{ type: "scroll", x: Math.round(x), y: Math.round(y), deltaX: 0, deltaY, origin: "viewport" }],
             },
           ]);
+        },
+        async touch(frames) {
+          await actions(touchActions(frames));
         },
         async drag(from, to, steps) {
           const moves = [];

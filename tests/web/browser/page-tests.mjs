@@ -33,6 +33,8 @@ const commaBoard = path.join(fixtures, "comma-board.txt");
 // The README's picture, rewritten only when asked, so that a test run leaves the tree as it was.
 const screenshot = path.resolve(repoRoot, process.env.PADLOOM_SCREENSHOT ?? "docs/web.png");
 const updateScreenshots = process.env.UPDATE_SCREENSHOTS === "1";
+// Where to put the phone and desktop pictures of each engine, to look at; none when unset.
+const shotsDir = process.env.PADLOOM_SHOTS;
 
 const summaryKeys = ["lines", "rectangles", "lineRecords", "arcs", "texts", "pads", "packages", "components"];
 
@@ -157,6 +159,69 @@ async function shownLayers(page, images) {
     }
   }
   return layers;
+}
+
+// One listing's drawing as shown: the scale, the offset, the viewport's box
+// and the drawing's, in the window's coordinates; and the page's own scroll and zoom.
+function drawingView(page, index = 0) {
+  return page.evaluate((index) => {
+    const viewport = document.querySelectorAll("li.result")[index].querySelector(".viewport");
+    const rect = (element) => {
+      const { x, y, width, height, top, bottom } = element.getBoundingClientRect();
+      return { x, y, width, height, top, bottom };
+    };
+    return {
+      scale: Number(viewport.dataset.scale),
+      // Firefox writes translate(x, 0px) as translate(x).
+      offset: [...viewport.querySelector(".drawing").style.transform.match(/-?[\d.]+(?:e-?\d+)?/g).map(Number), 0].slice(0, 2),
+      box: rect(viewport),
+      image: rect(viewport.querySelector(".drawing")),
+      scrollY: window.scrollY,
+      pageZoom: window.visualViewport.scale,
+      innerHeight: window.innerHeight,
+    };
+  }, index);
+}
+
+// Whether a drawing is fitted: as large as its box allows, touching two sides.
+function isFitted({ box, image }) {
+  const near = (a, b) => Math.abs(a - b) < 0.5;
+  return (
+    image.width <= box.width + 0.5 &&
+    image.height <= box.height + 0.5 &&
+    (near(image.width, box.width) || near(image.height, box.height))
+  );
+}
+
+// Until the page has drawn twice: layout, its resize observers and what they change are done.
+function settled(page) {
+  return page.evaluate(
+    () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true)))),
+  );
+}
+
+// The lines a run of text is laid out in, read character by character.
+function textLines(page, selector) {
+  return page.evaluate((selector) => {
+    const lines = [];
+    const range = document.createRange();
+    let top = null;
+    const walker = document.createTreeWalker(document.querySelector(selector), NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      for (let i = 0; i < node.length; i++) {
+        range.setStart(node, i);
+        range.setEnd(node, i + 1);
+        const rect = range.getClientRects()[0];
+        if (!rect) continue;
+        if (top === null || rect.top > top + rect.height / 2) {
+          lines.push("");
+          top = rect.top;
+        }
+        lines[lines.length - 1] += node.data[i];
+      }
+    }
+    return lines;
+  }, selector);
 }
 
 async function assertSameAsNative(page, index, source, decimalMark) {
@@ -382,6 +447,10 @@ export function describePage(engineName) {
 
         const start = await tabTo(() => document.activeElement.id === "listings");
         assert.equal(start.length, 1, "the file input comes first");
+        const mark = await tabTo(() => document.activeElement.name === "decimal-mark");
+        assert.equal(mark.length, 1, "the decimal mark follows it");
+        await page.press("Tab", ["Shift"]);
+        assert.equal(await page.evaluate(() => document.activeElement.id), "listings");
         if (can("devtools")) {
           // Space opens the file chooser; the test answers it in the person's place.
           const session = await page.puppeteer.createCDPSession();
@@ -400,10 +469,11 @@ export function describePage(engineName) {
         }
         await assertSameAsNative(page, 0, sample, ".");
 
-        // The decimal mark follows the file input; then the result in reading order.
+        // Focus is on the file once it is converted; then the preview in reading order.
+        assert.equal(await focused(), "Download sample-board.pcb");
         const order = await tabTo(() => document.activeElement.matches(".viewport"));
         const position = (pattern) => order.findIndex((name) => pattern.test(name));
-        const wanted = [/^Point/, /^Download sample-board\.pcb$/, /^Zoom in$/, /^Fit$/, /^Layer/, /^Movable drawing of/];
+        const wanted = [/^Zoom in$/, /^Fit$/, /^Layer/, /^Movable drawing of/];
         const positions = wanted.map((pattern) => position(pattern));
         assert.ok(
           positions.every((at, i) => at >= 0 && (i === 0 || at > positions[i - 1])),
@@ -526,6 +596,193 @@ export function describePage(engineName) {
       }
     });
 
+    test("the drawing is fitted again when the window's size changes, unless it was zoomed; Fit undoes that", async () => {
+      const page = await openPage();
+      try {
+        await choose(page, [sample]);
+        await page.waitFor(() => document.querySelector(".viewport").dataset.scale);
+        const first = await drawingView(page);
+        assert.ok(isFitted(first), JSON.stringify(first));
+        // The hint speaks of what a mouse and keyboard do.
+        const hint = await page.evaluate(() => document.querySelector(".preview > .hint").textContent);
+        assert.match(hint, /arrow keys/);
+        assert.doesNotMatch(hint, /fingers/);
+
+        const resized = async (width, oldBox) => {
+          await page.setSize(width, 900);
+          await page.waitFor((old) => document.querySelector(".viewport").getBoundingClientRect().width !== old, [oldBox.width]);
+          await settled(page);
+          return drawingView(page);
+        };
+        const narrow = await resized(600, first.box);
+        assert.ok(isFitted(narrow), `fitted again: ${JSON.stringify(narrow)}`);
+
+        // Zoomed: a new size leaves the drawing where the person put it.
+        await page.click(".preview-tools button:first-child");
+        const zoomed = await drawingView(page);
+        assert.ok(zoomed.scale > narrow.scale);
+        const wide = await resized(1100, narrow.box);
+        assert.equal(wide.scale, zoomed.scale);
+        assert.deepEqual(wide.offset, zoomed.offset);
+
+        await page.click(".preview-tools button:last-child");
+        const refitted = await resized(1280, wide.box);
+        assert.ok(isFitted(refitted), `fitted after Fit and a new size: ${JSON.stringify(refitted)}`);
+      } finally {
+        await page.close();
+      }
+    });
+
+    test("a finished listing is brought into view, focus on its file, a cancelled one's on its heading, never on the body", async () => {
+      const big = path.join(scratch, "big-to-cancel.txt");
+      const record = "Linie\t16\t2\t0\tGND\t5080\t5080\t45720\t5080\t508\t\r\n";
+      await writeFile(big, "Large listing\r\nBEGIN\r\n" + record.repeat(800000));
+      const page = await openPage({ width: 1280, height: 900 });
+      try {
+        // The newest, chosen after another, is the one on screen, its whole drawing too.
+        for (const count of [1, 2]) {
+          await choose(page, [sample]);
+          const index = count - 1;
+          await page.waitFor((index) => document.querySelectorAll("li.result")[index].querySelector(".viewport")?.dataset.scale, [index]);
+          const placed = await page.evaluate((index) => {
+            const item = document.querySelectorAll("li.result")[index];
+            return {
+              focus: document.activeElement === item.querySelector("a.download"),
+              top: item.getBoundingClientRect().top,
+            };
+          }, index);
+          assert.ok(placed.focus, `focus on listing ${count}'s file`);
+          const view = await drawingView(page, index);
+          assert.ok(placed.top >= 0 && view.box.bottom <= view.innerHeight, `listing ${count} on screen: ${placed.top} to ${view.box.bottom}`);
+        }
+
+        // Cancel pressed with the keyboard: its button goes, focus goes to the listing's heading.
+        await page.upload("#listings", [big]);
+        await page.waitFor(() => {
+          const progress = document.querySelector("li.result:last-child progress");
+          return progress.value > 0 && progress.value < progress.max;
+        });
+        await page.evaluate(() => document.querySelector("li.result:last-child button.cancel").focus());
+        await page.press("Enter");
+        await waitForResults(page, 3);
+        assert.equal((await entry(page, 2)).outcome, "cancelled");
+        const focus = await page.evaluate(() => ({
+          body: document.activeElement === document.body,
+          heading: document.activeElement === document.querySelector("li.result:last-child .result-name"),
+        }));
+        assert.deepEqual(focus, { body: false, heading: true });
+      } finally {
+        await page.close();
+      }
+    });
+
+    test("on a phone's screen: tap targets of 44 px, the newest preview wholly on screen, file names broken only after separators", async () => {
+      const longName = "a-very-long-board-name_from-the-customer.revision-b.final-for-the-factory.txt";
+      const long = path.join(scratch, longName);
+      await writeFile(long, await readFile(sample));
+      const page = await openPage({ width: 390, height: 844 });
+      try {
+        await choose(page, [long, failing]);
+        await choose(page, [sample]);
+        await page.waitFor(() => document.querySelector("li.result:last-child .viewport")?.dataset.scale);
+
+        const small = await page.evaluate(() => {
+          const targets = [...document.querySelectorAll("button, a[href], input, [tabindex]:not([tabindex='-1'])")];
+          return targets
+            .map((target) => {
+              // A radio button or a check box is reached through its label.
+              const shown = /^(radio|checkbox)$/.test(target.type) ? target.labels[0] : target;
+              const { width, height } = shown.getBoundingClientRect();
+              return { what: shown.textContent.trim() || target.outerHTML.slice(0, 60), width, height };
+            })
+            .filter(({ width, height }) => width > 0 && height > 0 && (width < 44 || height < 44));
+        });
+        assert.deepEqual(small, []);
+
+        const view = await drawingView(page, 2);
+        assert.ok(view.box.top >= 0 && view.box.bottom <= view.innerHeight, `the newest drawing on screen: ${JSON.stringify(view.box)}`);
+        assert.ok(view.box.height <= view.innerHeight * 0.6 + 0.5, `a drawing of ${view.box.height}px in ${view.innerHeight}`);
+
+        // A name that fits stays on one line; a longer one breaks after its separators.
+        for (const selector of [".result-name", "a.download"]) {
+          assert.deepEqual(await textLines(page, `li.result:last-child ${selector} .file-name`), [
+            selector === ".result-name" ? "sample-board.txt" : "sample-board.pcb",
+          ]);
+          const lines = await textLines(page, `li.result:first-child ${selector} .file-name`);
+          assert.ok(lines.length >= 2, `${selector}: ${lines.join(" | ")}`);
+          assert.ok(lines.slice(0, -1).every((line) => /[-_.]$/.test(line)), `${selector}: ${lines.join(" | ")}`);
+          assert.equal(lines.join(""), selector === ".result-name" ? longName : longName.replace(/\.txt$/, ".pcb"));
+        }
+      } finally {
+        await page.close();
+      }
+    });
+
+    test("on a 390×844 touch screen a one-finger swipe that starts on the preview scrolls the page and leaves the drawing; the hint speaks of fingers", { skip: needs("touch", "touchScroll", "coarsePointer") }, async () => {
+      const page = await openPage({ width: 390, height: 844, touch: true });
+      try {
+        await choose(page, [sample]);
+        await page.waitFor(() => document.querySelector(".viewport").dataset.scale);
+        await page.evaluate(() => document.querySelector(".viewport").scrollIntoView({ block: "center" }));
+        const before = await drawingView(page);
+        const x = before.box.x + before.box.width / 2;
+        const y = before.box.y + before.box.height / 2;
+        const frames = Array.from({ length: 13 }, (_, step) => [{ x, y: y - step * 20 }]);
+        await page.touch(frames);
+        await page
+          .waitFor((from) => window.scrollY > from + 100, [before.scrollY], { timeout: 15000 })
+          .catch(() => assert.fail("the swipe on the preview did not scroll the page"));
+        const after = await drawingView(page);
+        assert.equal(after.scale, before.scale);
+        assert.deepEqual(after.offset, before.offset);
+        assert.equal(after.pageZoom, 1);
+
+        const hint = await page.evaluate(() => document.querySelector(".preview > .hint").textContent);
+        assert.match(hint, /two fingers/);
+        assert.doesNotMatch(hint, /arrow keys|wheel/);
+      } finally {
+        await page.close();
+      }
+    });
+
+    test("two fingers on the preview: spread apart they zoom about their midpoint, moved together they pan; the page neither scrolls nor zooms", { skip: needs("touch") }, async () => {
+      const page = await openPage({ width: 390, height: 844, touch: true });
+      try {
+        await choose(page, [sample]);
+        await page.waitFor(() => document.querySelector(".viewport").dataset.scale);
+        await page.evaluate(() => document.querySelector(".viewport").scrollIntoView({ block: "center" }));
+        const before = await drawingView(page);
+        const x = Math.round(before.box.x + before.box.width / 2);
+        const y = Math.round(before.box.y + before.box.height / 2);
+        // From 60 px apart to 180: three times the spread.
+        await page.touch(Array.from({ length: 7 }, (_, step) => [{ x: x - 30 - step * 10, y }, { x: x + 30 + step * 10, y }]));
+        await page.waitFor((scale) => Number(document.querySelector(".viewport").dataset.scale) > scale * 2, [before.scale]);
+        const pinched = await drawingView(page);
+        const near = (actual, expected, what) => assert.ok(Math.abs(actual - expected) < 1, `${what}: ${actual} against ${expected}`);
+        near(pinched.scale / before.scale, 3, "zoom");
+        // The point of the drawing between the fingers stays between them.
+        const midX = x - before.box.x;
+        const midY = y - before.box.y;
+        near(pinched.offset[0], midX - (midX - before.offset[0]) * (pinched.scale / before.scale), "x offset");
+        near(pinched.offset[1], midY - (midY - before.offset[1]) * (pinched.scale / before.scale), "y offset");
+
+        await page.touch(Array.from({ length: 5 }, (_, step) => [
+          { x: x - 40 + step * 10, y: y + step * 5 },
+          { x: x + 40 + step * 10, y: y + step * 5 },
+        ]));
+        await page.waitFor((offset) => document.querySelector(".viewport .drawing").style.transform.match(/-?[\d.]+(?:e-?\d+)?/g)[0] !== offset, [String(pinched.offset[0])]);
+        const moved = await drawingView(page);
+        near(moved.scale, pinched.scale, "scale while moving");
+        near(moved.offset[0] - pinched.offset[0], 40, "moved across");
+        near(moved.offset[1] - pinched.offset[1], 20, "moved down");
+
+        assert.equal(moved.scrollY, before.scrollY);
+        assert.equal(moved.pageZoom, 1);
+      } finally {
+        await page.close();
+      }
+    });
+
     test("a strict policy, installable, and after one visit it opens and converts offline, asking only its own origin", async () => {
       const own = await serveSite();
       const page = await engine.open({ init: [recordBlobs, watch] });
@@ -641,6 +898,27 @@ export function describePage(engineName) {
         const scale = await page.evaluate(() => window.devicePixelRatio);
         assert.equal(png.readUInt32BE(16), 1200 * scale, "as wide as the viewport");
         if (fullPage && updateScreenshots) await writeFile(screenshot, png);
+        if (shotsDir) {
+          await page.setSize(1280, 900);
+          await settled(page);
+          await writeFile(path.join(shotsDir, `${engineName}-desktop.png`), await page.screenshot());
+        }
+      } finally {
+        await page.close();
+      }
+    });
+
+    // Pictures to look at, not checked: the page on a phone once a listing is converted.
+    test("a phone's picture, when asked for one", { skip: skipAll || (!shotsDir && "PADLOOM_SHOTS is not set") }, async () => {
+      const page = await openPage({ width: 390, height: 844, touch: can("touch") });
+      try {
+        await choose(page, [sample]);
+        await page.waitFor(() => document.querySelector(".drawing") && !document.querySelector(".drawing[aria-busy]"));
+        await settled(page);
+        await writeFile(path.join(shotsDir, `${engineName}-phone.png`), await page.screenshot());
+        await page.evaluate(() => window.scrollTo(0, 0));
+        await settled(page);
+        await writeFile(path.join(shotsDir, `${engineName}-phone-top.png`), await page.screenshot());
       } finally {
         await page.close();
       }
