@@ -169,33 +169,35 @@ int PrintResources(const char* program) {
     return 0;
 }
 
-int Start(const char* commandLine) {
+// Starts a command line; false (with its error printed) when it cannot.
+bool Launch(const char* commandLine, PROCESS_INFORMATION& process) {
     std::string line = commandLine;
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
     if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process)) {
         std::printf("failed=%lu\n", static_cast<unsigned long>(GetLastError()));
-        return 1;
+        return false;
     }
     CloseHandle(process.hThread);
+    return true;
+}
+
+int Start(const char* commandLine) {
+    PROCESS_INFORMATION process{};
+    if (!Launch(commandLine, process)) {
+        return 1;
+    }
     CloseHandle(process.hProcess);
     return 0;
 }
 
 // The same, waiting for its end: prints its exit code.
 int Run(const char* commandLine) {
-    std::string line = commandLine;
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
-        std::printf("failed=%lu\n", static_cast<unsigned long>(GetLastError()));
+    if (!Launch(commandLine, process)) {
         return 1;
     }
-    CloseHandle(process.hThread);
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);

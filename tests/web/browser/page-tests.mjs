@@ -71,6 +71,14 @@ function watch() {
   window.addEventListener("unhandledrejection", (event) => window.pageErrors.push(`unhandled: ${event.reason}`));
 }
 
+// A listing large enough that its conversion is still running when the test
+// presses Cancel: its path.
+async function writeLargeListing(file) {
+  const record = "Linie\t16\t2\t0\tGND\t5080\t5080\t45720\t5080\t508\t\r\n";
+  await writeFile(file, "Large listing\r\nBEGIN\r\n" + record.repeat(800000));
+  return file;
+}
+
 async function choose(page, files) {
   const before = await page.evaluate(() => document.querySelectorAll("li.result").length);
   await page.upload("#listings", files);
@@ -401,9 +409,7 @@ export function describePage(engineName) {
 
     test("cancel ends the running conversion, offers no file, and the next listing still converts", async () => {
       // Large enough that the conversion is still running when cancel is pressed.
-      const big = path.join(scratch, "big.txt");
-      const record = "Linie\t16\t2\t0\tGND\t5080\t5080\t45720\t5080\t508\t\r\n";
-      await writeFile(big, "Large listing\r\nBEGIN\r\n" + record.repeat(800000));
+      const big = await writeLargeListing(path.join(scratch, "big.txt"));
       const page = await openPage();
       try {
         await page.upload("#listings", [big, sample, sample]);
@@ -634,9 +640,7 @@ export function describePage(engineName) {
     });
 
     test("a finished listing is brought into view, focus on its file, a cancelled one's on its heading, never on the body", async () => {
-      const big = path.join(scratch, "big-to-cancel.txt");
-      const record = "Linie\t16\t2\t0\tGND\t5080\t5080\t45720\t5080\t508\t\r\n";
-      await writeFile(big, "Large listing\r\nBEGIN\r\n" + record.repeat(800000));
+      const big = await writeLargeListing(path.join(scratch, "big-to-cancel.txt"));
       const page = await openPage({ width: 1280, height: 900 });
       try {
         // The newest, chosen after another, is the one on screen, its whole drawing too.
