@@ -419,13 +419,14 @@ async function startWebKitDriver(display) {
       stdio: ["ignore", "ignore", "pipe"],
       env: { ...process.env, DISPLAY: display },
     });
+    // The last words of the driver and of the browsers it starts, for errors.
     let errors = "";
-    driver.stderr.on("data", (chunk) => (errors += chunk));
+    driver.stderr.on("data", (chunk) => (errors = (errors + chunk).slice(-4000)));
     const base = `http://127.0.0.1:${port}`;
     for (let i = 0; i < 100 && driver.exitCode === null; i++) {
       try {
         const status = await fetch(`${base}/status`);
-        if (status.ok) return { base, stop: () => stopProcess(driver) };
+        if (status.ok) return { base, said: () => errors, stop: () => stopProcess(driver) };
       } catch {
         // Not listening yet.
       }
@@ -437,13 +438,26 @@ async function startWebKitDriver(display) {
   }
 }
 
+// Longer than any command takes, the scripts' own limit included: a driver
+// that has not answered by then never will (seen when MiniBrowser died).
+const commandLimit = 180000;
+
 // One W3C WebDriver command: its value, or an Error with the driver's words.
-async function command(base, method, route, body) {
-  const response = await fetch(`${base}${route}`, {
-    method,
-    headers: body === undefined ? {} : { "Content-Type": "application/json" },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
+async function command(base, method, route, body, limit = commandLimit) {
+  let response;
+  try {
+    response = await fetch(`${base}${route}`, {
+      method,
+      headers: body === undefined ? {} : { "Content-Type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(limit),
+    });
+  } catch (error) {
+    if (error.name !== "TimeoutError") throw error;
+    const late = new Error(`${method} ${route}: no answer from WebKitWebDriver in ${limit / 1000} s`);
+    late.webdriver = "no answer";
+    throw late;
+  }
   const { value } = await response.json();
   if (!response.ok) {
     const error = new Error(`${method} ${route}: ${value?.error}: ${value?.message}`);
@@ -483,6 +497,24 @@ async function launchWebKit() {
     throw error;
   }
   const sessions = new Set();
+  // A new MiniBrowser; one that does not come up is started again, twice at
+  // most: that is the machine's trouble, not the page's.
+  const startSession = async (args) => {
+    const capabilities = { alwaysMatch: { "webkitgtk:browserOptions": { binary: miniBrowser, args } } };
+    for (let attempt = 1; ; attempt++) {
+      try {
+        const { sessionId } = await command(driver.base, "POST", "/session", { capabilities }, 60000);
+        return sessionId;
+      } catch (error) {
+        if (attempt === 3) throw withDriverWords(error);
+      }
+    }
+  };
+  const withDriverWords = (error) => {
+    const said = driver.said().trim();
+    if (said) error.message += `\nWebKitWebDriver and MiniBrowser said:\n${said}`;
+    return error;
+  };
   return {
     name: "webkit",
     features: engineFeatures.webkit,
@@ -493,12 +525,13 @@ async function launchWebKit() {
       if (touch && engineFeatures.webkit.touch !== true) throw new Error(`webkit: ${engineFeatures.webkit.touch}`);
       const args = ["--automation"];
       if (colorScheme === "dark") args.push("--dark-mode");
-      const { sessionId } = await command(driver.base, "POST", "/session", {
-        capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary: miniBrowser, args } } },
-      });
+      const sessionId = await startSession(args);
       sessions.add(sessionId);
       const base = `${driver.base}/session/${sessionId}`;
-      const send = (method, route, body) => command(base, method, route, body);
+      const send = (method, route, body) =>
+        command(base, method, route, body).catch((error) => {
+          throw error.webdriver === "no answer" ? withDriverWords(error) : error;
+        });
       await send("POST", "/timeouts", { script: 120000, pageLoad: 60000 });
       const source = initSource(init);
 

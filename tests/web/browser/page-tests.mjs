@@ -86,7 +86,30 @@ async function choose(page, files) {
 }
 
 async function waitForResults(page, count) {
-  await page.waitFor(
+  try {
+    await waitForAll(page, count);
+  } catch (error) {
+    // A wait that ran out says what the page showed, so that a failure on a
+    // machine nobody can watch explains itself.
+    const shown = await page.evaluate(() => ({
+      results: [...document.querySelectorAll("li.result")].map((item) => ({
+        outcome: item.dataset.outcome,
+        progress: item.querySelector(".progress-text")?.textContent,
+        drawing: item.querySelector(".drawing-pending, .no-drawing")?.textContent ?? null,
+        busy: Boolean(item.querySelector(".drawing[aria-busy]")),
+        layers: item.querySelectorAll(".drawing img").length,
+      })),
+      status: document.getElementById("status")?.textContent,
+      errors: window.pageErrors,
+    }));
+    error.message += `\nthe page showed: ${JSON.stringify(shown)}`;
+    throw error;
+  }
+  return page.evaluate(() => document.querySelectorAll("li.result").length);
+}
+
+function waitForAll(page, count) {
+  return page.waitFor(
     (count) => {
       const items = [...document.querySelectorAll("li.result")];
       // A converted listing's drawing follows its file: done when it is shown, or the sentence that there is none.
@@ -101,7 +124,6 @@ async function waitForResults(page, count) {
     // The drawing comes after the conversion, in a second worker: on a loaded machine WebKit needed over a minute.
     { timeout: 150000 },
   );
-  return page.evaluate(() => document.querySelectorAll("li.result").length);
 }
 
 // What one listing's entry shows.
@@ -518,16 +540,23 @@ export function describePage(engineName) {
     test("a listing dropped on the box converts; the wheel zooms, a drag pans and Fit shows the whole board", async () => {
       const page = await openPage();
       try {
-        const text = await readFile(sample, "latin1");
-        await page.evaluate((text) => {
-          const bytes = Uint8Array.from(text, (c) => c.charCodeAt(0));
+        // A dropped file is a file on disk: it is taken from a file input of
+        // the test's own, which the page does not listen to.
+        await page.evaluate(() => {
+          const source = document.createElement("input");
+          source.type = "file";
+          source.id = "drop-source";
+          document.body.append(source);
+        });
+        await page.upload("#drop-source", [sample]);
+        await page.evaluate(() => {
           const transfer = new DataTransfer();
-          transfer.items.add(new File([bytes], "sample-board.txt", { type: "text/plain" }));
+          transfer.items.add(document.getElementById("drop-source").files[0]);
           const zone = document.getElementById("dropzone");
           for (const type of ["dragenter", "dragover", "drop"]) {
             zone.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
           }
-        }, text);
+        });
         await waitForResults(page, 1);
         await assertSameAsNative(page, 0, sample, ".");
 
