@@ -72,6 +72,19 @@ void LongDigits(double value, std::string& digits, int& exponent) {
     }
 }
 
+// "e+05", "e-12", "e+308": a sign and at least two digits. Written by hand,
+// as printf costs the picture a tenth of its time here.
+std::string ExponentText(int exponent) {
+    std::string text = exponent < 0 ? "e-" : "e+";
+    const int magnitude = std::abs(exponent);
+    if (magnitude >= 100) {
+        text += static_cast<char>('0' + magnitude / 100);
+    }
+    text += static_cast<char>('0' + magnitude / 10 % 10);
+    text += static_cast<char>('0' + magnitude % 10);
+    return text;
+}
+
 }  // namespace
 
 std::size_t ShortestText(char* buffer, double value) {
@@ -97,9 +110,7 @@ std::size_t ShortestText(char* buffer, double value) {
     if (count > 1) {
         withExponent += '.' + digits.substr(1);
     }
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    withExponent += tail;
+    withExponent += ExponentText(exponent);
 
     std::string fixed = sign;
     if (exponent < 0) {
