@@ -400,6 +400,18 @@ function stopProcess(child) {
   });
 }
 
+// Stops a process started detached and everything in its group; the pipes
+// its children may still hold are let go.
+function stopGroup(child) {
+  const ended = stopProcess(child);
+  try {
+    process.kill(-child.pid, "SIGTERM");
+  } catch {
+    // The group is gone already.
+  }
+  return ended.then(() => child.stderr?.destroy());
+}
+
 function freePort() {
   return new Promise((resolve, reject) => {
     const probe = createNetServer();
@@ -415,10 +427,14 @@ function freePort() {
 async function startWebKitDriver(display) {
   for (let attempt = 0; ; attempt++) {
     const port = await freePort();
+    // A group of its own, so that stopping it stops the browsers it started,
+    // a MiniBrowser that never came up among them.
     const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
       stdio: ["ignore", "ignore", "pipe"],
       env: { ...process.env, DISPLAY: display },
+      detached: true,
     });
+    const stop = () => stopGroup(driver);
     // The last words of the driver and of the browsers it starts, for errors.
     let errors = "";
     driver.stderr.on("data", (chunk) => (errors = (errors + chunk).slice(-4000)));
@@ -426,13 +442,13 @@ async function startWebKitDriver(display) {
     for (let i = 0; i < 100 && driver.exitCode === null; i++) {
       try {
         const status = await fetch(`${base}/status`);
-        if (status.ok) return { base, said: () => errors, stop: () => stopProcess(driver) };
+        if (status.ok) return { base, said: () => errors, stop };
       } catch {
         // Not listening yet.
       }
       await sleep(100);
     }
-    await stopProcess(driver);
+    await stop();
     // Another process may have taken the port between the probe and the start.
     if (attempt === 2) throw new Error(`WebKitWebDriver did not start: ${errors}`);
   }
@@ -498,7 +514,9 @@ async function launchWebKit() {
   }
   const sessions = new Set();
   // A new MiniBrowser; one that does not come up is started again, twice at
-  // most: that is the machine's trouble, not the page's.
+  // most: that is the machine's trouble, not the page's. The driver keeps one
+  // session at a time and counts a start that hangs as one, so it is started
+  // anew too (no other page is open then).
   const startSession = async (args) => {
     const capabilities = { alwaysMatch: { "webkitgtk:browserOptions": { binary: miniBrowser, args } } };
     for (let attempt = 1; ; attempt++) {
@@ -506,7 +524,9 @@ async function launchWebKit() {
         const { sessionId } = await command(driver.base, "POST", "/session", { capabilities }, 60000);
         return sessionId;
       } catch (error) {
-        if (attempt === 3) throw withDriverWords(error);
+        if (attempt === 3 || sessions.size > 0) throw withDriverWords(error);
+        await driver.stop();
+        driver = await startWebKitDriver(xvfb.display);
       }
     }
   };
