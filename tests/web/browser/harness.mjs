@@ -744,6 +744,28 @@ export async function nativeRender(pcbBytes) {
   }
 }
 
+// Runs wait(), a wait on the page's results; one that runs out says what the
+// page showed, so that a failure on a machine nobody can watch explains itself.
+export async function explainingResults(page, wait) {
+  try {
+    return await wait();
+  } catch (error) {
+    const shown = await page.evaluate(() => ({
+      results: [...document.querySelectorAll("li.result")].map((item) => ({
+        outcome: item.dataset.outcome,
+        progress: item.querySelector(".progress-text")?.textContent,
+        drawing: item.querySelector(".drawing-pending, .no-drawing")?.textContent ?? null,
+        busy: Boolean(item.querySelector(".drawing[aria-busy]")),
+        layers: item.querySelectorAll(".drawing img").length,
+      })),
+      status: document.getElementById("status")?.textContent,
+      errors: window.pageErrors,
+    }));
+    error.message += `\nthe page showed: ${JSON.stringify(shown)}`;
+    throw error;
+  }
+}
+
 // Run in a page before its own scripts: keeps each Blob the page makes a URL
 // for in window.blobsMade, for blobBytes.
 export function recordBlobs() {

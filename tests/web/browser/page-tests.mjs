@@ -11,6 +11,7 @@ import {
   blobBytes,
   convertNatively,
   engineSuite,
+  explainingResults,
   nativeRender,
   nativeSummary,
   recordBlobs,
@@ -86,44 +87,25 @@ async function choose(page, files) {
 }
 
 async function waitForResults(page, count) {
-  try {
-    await waitForAll(page, count);
-  } catch (error) {
-    // A wait that ran out says what the page showed, so that a failure on a
-    // machine nobody can watch explains itself.
-    const shown = await page.evaluate(() => ({
-      results: [...document.querySelectorAll("li.result")].map((item) => ({
-        outcome: item.dataset.outcome,
-        progress: item.querySelector(".progress-text")?.textContent,
-        drawing: item.querySelector(".drawing-pending, .no-drawing")?.textContent ?? null,
-        busy: Boolean(item.querySelector(".drawing[aria-busy]")),
-        layers: item.querySelectorAll(".drawing img").length,
-      })),
-      status: document.getElementById("status")?.textContent,
-      errors: window.pageErrors,
-    }));
-    error.message += `\nthe page showed: ${JSON.stringify(shown)}`;
-    throw error;
-  }
-  return page.evaluate(() => document.querySelectorAll("li.result").length);
-}
-
-function waitForAll(page, count) {
-  return page.waitFor(
-    (count) => {
-      const items = [...document.querySelectorAll("li.result")];
-      // A converted listing's drawing follows its file: done when it is shown, or the sentence that there is none.
-      const drawn = (item) =>
-        item.dataset.outcome !== "converted" ||
-        (item.querySelector(".preview, .no-drawing") && !item.querySelector(".drawing[aria-busy]"));
-      return (
-        items.length === count && items.every((item) => /converted|failed|cancelled/.test(item.dataset.outcome) && drawn(item))
-      );
-    },
-    [count],
-    // The drawing comes after the conversion, in a second worker: on a loaded machine WebKit needed over a minute.
-    { timeout: 150000 },
+  await explainingResults(page, () =>
+    page.waitFor(
+      (count) => {
+        const items = [...document.querySelectorAll("li.result")];
+        // A converted listing's drawing follows its file: done when it is shown, or the sentence that there is none.
+        const drawn = (item) =>
+          item.dataset.outcome !== "converted" ||
+          (item.querySelector(".preview, .no-drawing") && !item.querySelector(".drawing[aria-busy]"));
+        return (
+          items.length === count &&
+          items.every((item) => /converted|failed|cancelled/.test(item.dataset.outcome) && drawn(item))
+        );
+      },
+      [count],
+      // The drawing comes after the conversion, in a second worker: on a loaded machine WebKit needed over a minute.
+      { timeout: 150000 },
+    ),
   );
+  return page.evaluate(() => document.querySelectorAll("li.result").length);
 }
 
 // What one listing's entry shows.

@@ -15,6 +15,7 @@ import {
   blobBytes,
   convertNatively,
   engineSuite,
+  explainingResults,
   nativeConvert,
   nativeRender,
   recordBlobs,
@@ -108,25 +109,29 @@ function watchPage() {
 async function choose(page, files) {
   const before = await page.evaluate(() => document.querySelectorAll("li.result").length);
   await page.upload("#listings", files);
-  await page.waitFor(
-    (count) => {
-      const items = [...document.querySelectorAll("li.result")];
-      return items.length === count && items.every((item) => /converted|failed|cancelled/.test(item.dataset.outcome));
-    },
-    [before + files.length],
-    { timeout: 150000 },
+  await explainingResults(page, () =>
+    page.waitFor(
+      (count) => {
+        const items = [...document.querySelectorAll("li.result")];
+        return items.length === count && items.every((item) => /converted|failed|cancelled/.test(item.dataset.outcome));
+      },
+      [before + files.length],
+      { timeout: 150000 },
+    ),
   );
 }
 
 // Waits for every converted result's preview or sentence.
 function drawingsDone(page) {
-  return page.waitFor(
-    () =>
-      [...document.querySelectorAll('li.result[data-outcome="converted"]')].every(
-        (item) => item.querySelector(".preview, .no-drawing") && !item.querySelector(".drawing[aria-busy]"),
-      ),
-    [],
-    { timeout: 150000 },
+  return explainingResults(page, () =>
+    page.waitFor(
+      () =>
+        [...document.querySelectorAll('li.result[data-outcome="converted"]')].every(
+          (item) => item.querySelector(".preview, .no-drawing") && !item.querySelector(".drawing[aria-busy]"),
+        ),
+      [],
+      { timeout: 150000 },
+    ),
   );
 }
 
