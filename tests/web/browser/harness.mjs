@@ -604,9 +604,34 @@ async function launchWebKit() {
             },
           ]);
         },
-        // A file input takes the files' paths as keys, one a line.
+        // A file input takes the files' paths as keys, one a line. Now and
+        // then WebKit chooses nothing and the input fires no change (seen in
+        // CI: the page still said "No listing chosen yet." 150 s on), so the
+        // input's changes are counted and the keys sent again, twice at most,
+        // when none came. The page's own handling is not retried: it runs
+        // whenever the change fires.
         async upload(selector, files) {
-          await send("POST", `/element/${await find(selector)}/value`, { text: files.join("\n") });
+          const changes = () =>
+            evaluate((selector) => {
+              const input = document.querySelector(selector);
+              if (input.changesSeen === undefined) {
+                input.changesSeen = 0;
+                input.addEventListener("change", () => (input.changesSeen += 1));
+              }
+              return input.changesSeen;
+            }, selector);
+          const before = await changes();
+          for (let attempt = 1; attempt <= 3; attempt++) {
+            // Keys add to what a multiple input holds: a retry starts empty.
+            await evaluate((selector) => (document.querySelector(selector).value = ""), selector);
+            await send("POST", `/element/${await find(selector)}/value`, { text: files.join("\n") });
+            const end = Date.now() + 15000;
+            while (Date.now() < end) {
+              if ((await changes()) > before) return;
+              await sleep(50);
+            }
+          }
+          throw withDriverWords(new Error(`${selector}: WebKit chose the files three times, and the input saw no change`));
         },
         async addScript(text) {
           await send("POST", "/execute/sync", { script: text, args: [] });
@@ -759,6 +784,7 @@ export async function explainingResults(page, wait) {
         layers: item.querySelectorAll(".drawing img").length,
       })),
       status: document.getElementById("status")?.textContent,
+      readyState: document.readyState,
       errors: window.pageErrors,
     }));
     error.message += `\nthe page showed: ${JSON.stringify(shown)}`;
