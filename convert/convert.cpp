@@ -19,42 +19,25 @@
 namespace padloom {
 namespace {
 
-// Sends one line through the keyword tests in their fixed order. A converted
-// rectangle or text goes on into the later tests with only its rest, so the
-// keywords are looked for again on what is left of the line, every one of
-// them, as the tests before go unmade there. On the whole line only its first
-// record keyword counts, as the tests stop at it. Counts what the rules
-// convert; false when no test selected the line.
-bool DispatchLine(std::string_view line, ConversionState& state, PcbAsciiWriter& out,
-                  ConversionReport& report) {
-    unsigned keywords = DispatchKeywordsIn(line);
-    bool taken = false;
-    if (keywords & RectangleKeyword) {
-        if (!ApplyRectangleRule(line, state, out)) {
-            ++report.OffMap;
-            return true;
-        }
-        ++report.Rectangles;
-        taken = true;
-        keywords = KeywordsIn(line);
-    }
-    if (keywords & LineKeyword) {
-        ++(ApplyLineRule(line, state, out) ? report.LineRecords : report.OffMap);
-        return true;
-    }
-    if (keywords & ArcKeyword) {
-        ++(ApplyArcRule(line, state, out) ? report.Arcs : report.OffMap);
-        return true;
-    }
-    if (keywords & TextKeyword) {
-        if (!ApplyTextRule(line, state, out)) {
-            ++report.OffMap;
-            return true;
-        }
-        ++report.Texts;
-        taken = true;
-        keywords = KeywordsIn(line);
-    }
+// Counts a primitive that a rule converted under its kind, or one that it
+// left out for its layer under OffMap; gives whether it was converted.
+bool Counted(bool converted, std::uint64_t& kind, ConversionReport& report) {
+    ++(converted ? kind : report.OffMap);
+    return converted;
+}
+
+// The keyword tests in their fixed order, from a given test on, for a line
+// that holds `keywords`. Each gives whether one of its tests selected the line.
+// A rectangle or text that is converted goes on into the later tests with its
+// rest, where the keywords are looked for again, all of them: the tests before
+// are not made on a rest. Always inline: out of line, the calls cost a line
+// about 25 instructions more (bench/instructions).
+
+// From the pad test on: a pad, a package, the end of a component block, the
+// start of the component section.
+[[gnu::always_inline]] inline bool DispatchFromPad(unsigned keywords, std::string_view& line,
+                                                   ConversionState& state, PcbAsciiWriter& out,
+                                                   ConversionReport& report) {
     if (keywords & PadKeyword) {
         ApplyPadRule(line, state, out);
         ++report.Pads;
@@ -68,9 +51,46 @@ bool DispatchLine(std::string_view line, ConversionState& state, PcbAsciiWriter&
         state.InComponent = true;
         ++report.Components;
     } else {
-        return taken;
+        return false;
     }
     return true;
+}
+
+// From the line test on.
+[[gnu::always_inline]] inline bool DispatchFromLine(unsigned keywords, std::string_view& line,
+                                                    ConversionState& state, PcbAsciiWriter& out,
+                                                    ConversionReport& report) {
+    if (keywords & LineKeyword) {
+        Counted(ApplyLineRule(line, state, out), report.LineRecords, report);
+        return true;
+    }
+    if (keywords & ArcKeyword) {
+        Counted(ApplyArcRule(line, state, out), report.Arcs, report);
+        return true;
+    }
+    if (keywords & TextKeyword) {
+        if (Counted(ApplyTextRule(line, state, out), report.Texts, report)) {
+            // The rest after the text's seventeen fields.
+            DispatchFromPad(KeywordsIn(line), line, state, out, report);
+        }
+        return true;
+    }
+    return DispatchFromPad(keywords, line, state, out, report);
+}
+
+// Every test, on a whole line: only its first record keyword counts there, as
+// the tests stop at it.
+bool DispatchLine(std::string_view line, ConversionState& state, PcbAsciiWriter& out,
+                  ConversionReport& report) {
+    const unsigned keywords = DispatchKeywordsIn(line);
+    if (keywords & RectangleKeyword) {
+        if (Counted(ApplyRectangleRule(line, state, out), report.Rectangles, report)) {
+            // The rest after the rectangle's nine fields.
+            DispatchFromLine(KeywordsIn(line), line, state, out, report);
+        }
+        return true;
+    }
+    return DispatchFromLine(keywords, line, state, out, report);
 }
 
 // Notes a line that no test selected, unless it holds only blanks and tabs.

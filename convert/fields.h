@@ -50,26 +50,30 @@ public:
     // Field `number`, which lies beyond every field taken before.
     std::string_view Take(int number) {
         assert(number > taken_);
-        // The field ends at the tab `tabs` on. Most fields end among the tabs
-        // known: those before it leave a copy of the mask, the last of them
-        // marking where the field starts, with no test between. A field the
-        // mask does not reach goes the long way.
+        // The field ends at the `tabs`-th tab not yet passed and begins after
+        // the tab before that one, or where the cursor stands for the next
+        // field.
         const int tabs = number - taken_;
         taken_ = number;
-        std::uint64_t known = at_.tabs;
+        // Most fields end among the tabs known. Copies of the mask keep the
+        // tabs from the one before the field on, and from the field's own on,
+        // the lowest bits being cleared one per tab passed. Clearing a bit of
+        // an empty mask leaves it empty, so one test at the end tells whether
+        // the field's own tab is known.
+        std::uint64_t fromBefore = at_.tabs;
         for (int i = 2; i < tabs; ++i) {
-            known &= known - 1;
+            fromBefore = WithoutLowest(fromBefore);
         }
-        const char* field = at_.first;
-        if (tabs > 1 && known != 0) {
-            field = at_.base + std::countr_zero(known) + 1;
-            known &= known - 1;
-        }
-        if (known == 0) {
+        const std::uint64_t fromOwn = tabs > 1 ? WithoutLowest(fromBefore) : fromBefore;
+        if (fromOwn == 0) {
+            // Its tab lies beyond the tabs known, or there is none. Only the
+            // copies were cleared, so PassTabs passes all `tabs` tabs from the
+            // cursor as it stands, finding the tabs of later bytes as it goes.
             return TakeBeyondMask(tabs);
         }
-        const char* const tab = at_.base + std::countr_zero(known);
-        at_.tabs = known & (known - 1);
+        const char* const field = tabs > 1 ? LowestTab(fromBefore) + 1 : at_.first;
+        const char* const tab = LowestTab(fromOwn);
+        at_.tabs = WithoutLowest(fromOwn);
         at_.first = tab + 1;
         return std::string_view(field, static_cast<std::size_t>(tab - field));
     }
@@ -93,6 +97,11 @@ private:
         Position at;
         std::string_view field;
     };
+
+    // The tabs after the lowest; none of an empty mask.
+    static std::uint64_t WithoutLowest(std::uint64_t tabs) { return tabs & (tabs - 1); }
+    // The tab of the lowest bit of a mask that is not empty.
+    const char* LowestTab(std::uint64_t tabs) const { return at_.base + std::countr_zero(tabs); }
 
     // The tabs of the mask's worth of bytes from `from` on.
     static void Scan(Position& at, const char* begin, const char* last, const char* from) {

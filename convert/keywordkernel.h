@@ -359,32 +359,42 @@ unsigned KeywordsIn(std::string_view line) {
     return found;
 }
 
+// Whether a line of more than sixteen bytes begins with a record keyword,
+// `word` being its first eight bytes as a little-endian word; if it does, the
+// answer goes to `found`: that keyword, or one before it in bit order that
+// stands later in the line. The record keywords are compared with the word one
+// after another in the table's start order, N being the place in that order,
+// and the first that matches ends the comparing; no other one could match.
+template <const KeywordTable& Table, std::size_t N = 0>
+[[gnu::always_inline]] inline bool DispatchByStart(std::uint64_t word, const char* start,
+                                                   const char* last, unsigned& found) {
+    if constexpr (N == KeywordTable::Records) {
+        return false;
+    } else {
+        constexpr std::size_t K = Table.startOrder[N];
+        if (WordBegins<Table, K>(word)) {
+            found = FirstRecordOnly(1u << K | KeywordsBefore<Table, K>(start, last));
+            return true;
+        }
+        return DispatchByStart<Table, N + 1>(word, start, last, found);
+    }
+}
+
 // Listing lines begin with their keyword. Where that is a record keyword,
 // only the record keywords before it in bit order can still change the
-// answer: the rest of the line is searched for them alone. The line's first
-// eight bytes are compared as one word with each record keyword, in the
-// table's start order. Every target with these vector instructions puts the
-// first byte lowest.
+// answer: the rest of the line is searched for them alone. Every target with
+// these vector instructions puts the first byte lowest. Always inline: out of
+// line, its one caller would cost every line a jump (bench/instructions).
 template <const KeywordTable& Table>
-unsigned DispatchKeywordsIn(std::string_view line) {
+[[gnu::always_inline]] inline unsigned DispatchKeywordsIn(std::string_view line) {
     static_assert(CheckTable<Table>());
     static_assert(std::endian::native == std::endian::little);
-    const char* const start = line.data();
-    const char* const last = start + line.size();
     if (line.size() > 16) {
+        const char* const start = line.data();
         std::uint64_t word;
         std::memcpy(&word, start, sizeof word);
         unsigned found = 0;
-        const bool begins = [&]<std::size_t... I>(std::index_sequence<I...>) {
-            return (
-                (WordBegins<Table, Table.startOrder[I]>(word) &&
-                 (found = FirstRecordOnly(1u << Table.startOrder[I] |
-                                          KeywordsBefore<Table, Table.startOrder[I]>(start, last)),
-                  true)) ||
-                ...);
-        }
-        (std::make_index_sequence<KeywordTable::Records>{});
-        if (begins) {
+        if (DispatchByStart<Table>(word, start, start + line.size(), found)) {
             return found;
         }
     }

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "textio/arithmetic/decimaldigits.h"
@@ -16,21 +15,38 @@ namespace {
 
 constexpr std::uint64_t Ten15 = 1000000000000000ull;
 
+// A whole number below 10^15 is its own 15-digit rounding: its text is its
+// plain digits, written without the 18-digit rounding. Nearly every value
+// written is one. IsPlainWhole tells whether a magnitude is one and gives its
+// value, in either format, so that a double needs no conversion for it.
+bool IsPlainWhole(const Extended& magnitude, std::uint64_t& whole) {
+    // A normal value with exponent 0 or more is at least 2^63.
+    const ExtendedParts parts = Unpack(magnitude);
+    if (parts.exponent < 0 && parts.exponent > -64) {
+        const int shift = -parts.exponent;
+        whole = parts.significand >> shift;
+        return whole < Ten15 && (whole << shift) == parts.significand;
+    }
+    return false;
+}
+
+bool IsPlainWhole(double magnitude, std::uint64_t& whole) {
+    if (magnitude < static_cast<double>(Ten15)) {
+        // Through a signed whole: one instruction on x86-64.
+        whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(magnitude));
+        return static_cast<double>(whole) == magnitude;
+    }
+    return false;
+}
+
 // Writes a nonzero finite value; returns the end of the text.
 char* WriteReal(char* out, Extended value) {
     if (value.Negative()) {
         *out++ = '-';
     }
     const Extended magnitude = value.Negative() ? -value : value;
-    // Whole numbers below 10^15 are their own 15-digit rounding (a normal value
-    // with exponent 0 or more is at least 2^63).
-    const ExtendedParts parts = Unpack(magnitude);
-    if (parts.exponent < 0 && parts.exponent > -64) {
-        const int shift = -parts.exponent;
-        const std::uint64_t whole = parts.significand >> shift;
-        if (whole < Ten15 && (whole << shift) == parts.significand) {
-            return WriteDecimalDigits(out, whole);
-        }
+    if (std::uint64_t whole; IsPlainWhole(magnitude, whole)) {
+        return WriteDecimalDigits(out, whole);
     }
 
     const Rounded18 rounded = RoundTo18Digits(magnitude);
@@ -97,33 +113,11 @@ char* FormatRealInto(char* out, Extended value) {
 }
 
 char* FormatRealInto(char* out, double value) {
-    // Layers, widths and sizes: one or two digits, either zero written "0".
-    if (value >= 0 && value < 100) {
-        const auto whole = static_cast<unsigned>(value);
-        if (static_cast<double>(whole) == value) {
-            if (whole < 10) {
-                *out = static_cast<char>('0' + whole);
-                return out + 1;
-            }
-            std::memcpy(out, &DigitPairs[2 * whole], 2);
-            return out + 2;
+    if (std::uint64_t whole; IsPlainWhole(std::fabs(value), whole)) {
+        if (whole != 0 && std::signbit(value)) {
+            *out++ = '-';  // either zero is written "0"
         }
-    }
-    // Nearly every value written is a whole double below 10^15: its text is its
-    // digits, written straight from the integer without the 18-digit rounding.
-    const double magnitude = std::fabs(value);
-    if (magnitude < static_cast<double>(Ten15)) {
-        const auto whole = static_cast<std::int64_t>(magnitude);
-        if (static_cast<double>(whole) == magnitude) {
-            if (whole == 0) {
-                *out++ = '0';  // either sign
-                return out;
-            }
-            if (std::signbit(value)) {
-                *out++ = '-';
-            }
-            return WriteDecimalDigits(out, static_cast<std::uint64_t>(whole));
-        }
+        return WriteDecimalDigits(out, whole);
     }
     return FormatRealInto(out, Extended(value));
 }

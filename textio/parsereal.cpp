@@ -71,6 +71,31 @@ struct Digits {
     std::string_view fraction;  // after it
 };
 
+// A mantissa's digits are read in one of three ways, the first that applies,
+// each with its own bound:
+// - ReadShortRealHere: a text of at most ShortDigits digits around the mark
+//   and nothing else, whose integer always fits into 64 bits;
+// - MantissaInteger: the digits of any text, as long as they fit into 64 bits
+//   once their trailing zeros are kept apart, tested before each digit is added;
+// - TakeSignificantDigits: any digits, as a big integer of KeptDigits digits at
+//   most, the rest standing as one digit 1.
+constexpr std::size_t ShortDigits = 19;
+static_assert(std::numeric_limits<std::uint64_t>::digits10 == ShortDigits);
+
+// Gives each digit of the mantissa to step, those before the mark first, as
+// long as step gives true; false when it stopped the walk.
+template <class Step>
+bool EachDigit(const Digits& digits, Step step) {
+    for (const std::string_view part : {digits.whole, digits.fraction}) {
+        for (const char c : part) {
+            if (!step(c)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // mantissa x 10^power with one rounding, where the power of ten is exact.
 bool FastValue(std::uint64_t mantissa, std::int64_t power, Extended& value) {
     if (power < -ExactPowerLimit) {
@@ -126,27 +151,20 @@ bool TakeSignificantDigits(const Digits& digits, int exponent, SignificantDigits
         }
     };
     bool started = false;
-    bool cut = false;
-    for (std::string_view part : {digits.whole, digits.fraction}) {
-        for (char c : part) {
-            if (!started) {
-                if (c == '0') {
-                    --decimalExponent;
-                    continue;
-                }
-                started = true;
+    const bool cut = !EachDigit(digits, [&](char c) {
+        if (!started) {
+            if (c == '0') {
+                --decimalExponent;
+                return true;
             }
-            if (kept < KeptDigits) {
-                take(static_cast<std::uint32_t>(c - '0'));
-            } else if (c != '0') {
-                cut = true;
-                break;
-            }
+            started = true;
         }
-        if (cut) {
-            break;
+        if (kept < KeptDigits) {
+            take(static_cast<std::uint32_t>(c - '0'));
+            return true;
         }
-    }
+        return c == '0';  // a digit that is not a zero cuts the digits here
+    });
     if (!started) {
         return false;
     }
@@ -268,35 +286,35 @@ RealText ScanReal(std::string_view original) {
     return scanned;
 }
 
+// The mantissa's digits as one integer, its trailing zeros counted apart;
+// false where that integer does not fit into 64 bits.
+//   "12.50" -> 125 and 1 zero   "0.0012" -> 12 and none   "1000" -> 1 and 3
+bool MantissaInteger(const Digits& digits, std::uint64_t& mantissa, std::int64_t& trailingZeros) {
+    mantissa = 0;
+    trailingZeros = 0;
+    return EachDigit(digits, [&](char c) {
+        if (c == '0') {
+            trailingZeros += mantissa != 0;
+            return true;
+        }
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        const std::int64_t scale = trailingZeros + 1;  // the zeros held apart go in first
+        if (scale >= static_cast<std::int64_t>(PowersOfTen.size()) ||
+            mantissa > (std::numeric_limits<std::uint64_t>::max() - digit) / PowersOfTen[scale]) {
+            return false;
+        }
+        mantissa = mantissa * PowersOfTen[scale] + digit;
+        trailingZeros = 0;
+        return true;
+    });
+}
+
 // The correctly rounded value of scanned text: by one exact operation where
 // the digits fit into 64 bits and the power of ten is exact, else exactly.
 Extended RealValue(const RealText& scanned, std::string_view original) {
-    // The digits as one integer, trailing zeros kept apart, as long as it fits.
-    std::uint64_t mantissa = 0;
-    std::int64_t trailingZeros = 0;
-    bool fits = true;
-    for (std::string_view part : {scanned.digits.whole, scanned.digits.fraction}) {
-        for (char c : part) {
-            if (c == '0') {
-                if (mantissa != 0) {
-                    ++trailingZeros;
-                }
-                continue;
-            }
-            const auto digit = static_cast<std::uint64_t>(c - '0');
-            if (trailingZeros + 1 >= static_cast<std::int64_t>(PowersOfTen.size()) ||
-                mantissa > (std::numeric_limits<std::uint64_t>::max() - digit) /
-                               PowersOfTen[trailingZeros + 1]) {
-                fits = false;
-                break;
-            }
-            mantissa = mantissa * PowersOfTen[trailingZeros + 1] + digit;
-            trailingZeros = 0;
-        }
-        if (!fits) {
-            break;
-        }
-    }
+    std::uint64_t mantissa;
+    std::int64_t trailingZeros;
+    const bool fits = MantissaInteger(scanned.digits, mantissa, trailingZeros);
     Extended value = 0;
     const std::int64_t power = scanned.exponent -
                                static_cast<std::int64_t>(scanned.digits.fraction.size()) +
@@ -311,6 +329,20 @@ Extended RealValue(const RealText& scanned, std::string_view original) {
 
 namespace {
 
+// Adds the digits from p on to the mantissa, up to the first byte that is no
+// digit, and gives where that byte stands. Beyond ShortDigits digits the
+// mantissa wraps; ReadShortRealHere then uses none of it.
+const char* AddDigits(const char* p, const char* end, std::uint64_t& mantissa) {
+    for (; p != end; ++p) {
+        const auto digit = static_cast<std::uint64_t>(static_cast<unsigned char>(*p)) - '0';
+        if (digit > 9) {
+            break;
+        }
+        mantissa = mantissa * 10 + digit;
+    }
+    return p;
+}
+
 // ReadShortReal's reading, inline in ParseReal. Its digits fit into 64 bits and
 // its power of ten is exact, so one pass and one operation give the value.
 inline bool ReadShortRealHere(std::string_view text, Extended& value) {
@@ -321,31 +353,21 @@ inline bool ReadShortRealHere(std::string_view text, Extended& value) {
     const char* const first = p;
     std::uint64_t mantissa = 0;
     // The digits before the mark, then those after it, to the end.
-    std::size_t fraction = 0;
-    for (; p != end; ++p) {
-        const auto digit = static_cast<std::uint64_t>(static_cast<unsigned char>(*p)) - '0';
-        if (digit > 9) {
-            break;
-        }
-        mantissa = mantissa * 10 + digit;
-    }
+    p = AddDigits(p, end, mantissa);
     std::size_t digits = static_cast<std::size_t>(p - first);
+    std::size_t fraction = 0;
     if (p != end) {
         if (*p != DecimalMark()) {
             return false;
         }
         const char* const fractionFirst = ++p;
-        for (; p != end; ++p) {
-            const auto digit = static_cast<std::uint64_t>(static_cast<unsigned char>(*p)) - '0';
-            if (digit > 9) {
-                return false;
-            }
-            mantissa = mantissa * 10 + digit;
+        if (AddDigits(p, end, mantissa) != end) {
+            return false;
         }
         fraction = static_cast<std::size_t>(end - fractionFirst);
         digits += fraction;
     }
-    if (digits == 0 || digits > 19) {
+    if (digits == 0 || digits > ShortDigits) {
         return false;
     }
     value = 0;

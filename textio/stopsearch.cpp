@@ -31,11 +31,14 @@ std::uint64_t StopsOfBlock(const char* at, typename Blocks::Bytes& ctrlZ) {
 }
 
 // The stops of StopMaskBytes bytes, a block at a time. Always inline: called
-// once per window, its call would cost as much as a block's step.
+// once per window, its call would cost as much as a block's step. Unrolled:
+// an -O2 build kept the loop, which cost a line 14 instructions
+// (bench/instructions).
 template <class Blocks>
 [[gnu::always_inline]] inline std::uint64_t WindowStops(const char* at,
                                                         typename Blocks::Bytes& ctrlZ) {
     std::uint64_t mask = 0;
+#pragma GCC unroll 8
     for (std::size_t i = 0; i < StopMaskBytes; i += Blocks::Size) {
         mask |= StopsOfBlock<Blocks>(at + i, ctrlZ) << i;
     }

@@ -23,8 +23,7 @@ void TextWriter::Create(const std::string& path) {
     passOnAtOnce_ = file_.passOnAtOnce;
     count_ = 0;
     open_ = true;
-    pieceLimit_ = BufferSize + PieceSlack + 1;
-    passOnAt_ = passOnAtOnce_ ? 1 : BufferSize;
+    pieceBlock_ = passOnAtOnce_ ? 1 : BufferSize;
 }
 
 void TextWriter::RequireOpen() const {
@@ -133,7 +132,6 @@ void TextWriter::Close() {
         }
     }
     open_ = false;
-    pieceLimit_ = 0;
     if (file_.owned) {
         file_.owned = false;
         if (const int code = CloseFile(file_.handle); code != 0) {

@@ -41,10 +41,12 @@ public:
     // beyond it beginning the next block and dropped if passing it on fails;
     // on a file that passes its output on at once, the piece.
     static constexpr std::size_t PieceSlack = 64;
-    char* PieceRoom(std::size_t size) {
-        assert(size <= PieceSlack);
-        if (count_ + size >= pieceLimit_) {
-            NoPieceRoom();  // only when not open
+    char* PieceRoom([[maybe_unused]] std::size_t size) {
+        // The room is always there: the buffer holds less than a block, with
+        // PieceSlack bytes more above it.
+        assert(size <= PieceSlack && count_ < BufferSize);
+        if (!open_) {
+            NoPieceRoom();
         }
 #ifndef NDEBUG
         pieceRoom_ = size;  // for PieceWritten's check only
@@ -57,7 +59,7 @@ public:
         pieceRoom_ = 0;
 #endif
         count_ += size;
-        if (count_ >= passOnAt_) {
+        if (count_ >= pieceBlock_) {
             PassOnPiece();
         }
     }
@@ -88,13 +90,12 @@ private:
     bool passOnAtOnce_ = false;
     std::size_t count_ = 0;
     [[maybe_unused]] std::size_t pieceRoom_ = 0;  // the room given by the last PieceRoom
-    // Above the buffered bytes, room for a piece: BufferSize + PieceSlack + 1
-    // while the file is open, else 0: one comparison for PieceRoom.
-    std::size_t pieceLimit_ = 0;
-    // The count of bytes a piece passes on at: a full block, or on a file
-    // that passes its output on at once any byte: one comparison for
-    // PieceWritten.
-    std::size_t passOnAt_ = BufferSize;
+    // How many buffered bytes make a block that PieceWritten passes on:
+    // BufferSize, or on a file that passes its output on at once a single
+    // byte, so that every piece goes on. It says no more than passOnAtOnce_
+    // does, but lets PieceWritten make one comparison where it would make two:
+    // the second cost a line about 18 instructions (bench/instructions).
+    std::size_t pieceBlock_ = BufferSize;
     char buffer_[BufferSize + PieceSlack];
 };
 
