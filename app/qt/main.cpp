@@ -1,11 +1,21 @@
 #include <QStringList>
 
+#include "app/common/consoletext.h"
+#include "app/common/windowusage.h"
 #include "app/qt/application.h"
 #include "app/qt/unit1.h"
 #include "textio/arithmetic/extended.h"
 #include "textio/decimalmark.h"
 
 int main(int argc, char* argv[]) {
+    // Answered before the toolkit starts: no window, no display needed.
+    if (argc > 1) {
+        if (const auto kind = padloom::KindOfWindowArgument(argv[1]);
+            kind != padloom::WindowArgument::Source) {
+            padloom::Print(stdout, padloom::WindowAnswer(kind));
+            return 0;
+        }
+    }
     padloom::EstablishArithmetic();
     padloom::SetDecimalMark(padloom::RegionalDecimalMark());
     TApplication application(argc, argv);

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "app/common/windowusage.h"
 #include "app/win32/application.h"
+#include "app/win32/applicationtitle.h"
 #include "app/win32/commandlinepath.h"
 #include "app/win32/messageboxes.h"
 #include "app/win32/unit1.h"
@@ -18,6 +20,14 @@
 constexpr const char* RunningMutexNames[] = {"Padloom.Running", "Global\\Padloom.Running"};
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
+    // A window program has no console: the answer comes in a message box,
+    // and no window opens.
+    if (const auto kind = padloom::KindOfWindowArgument(PathFromCommandLine(arguments));
+        kind != padloom::WindowArgument::Source) {
+        MessageBoxA(nullptr, padloom::WindowAnswer(kind), ApplicationTitle().c_str(),
+                    MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
     for (const char* name : RunningMutexNames) {
         CreateMutexA(nullptr, FALSE, name);
     }

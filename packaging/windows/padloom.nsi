@@ -69,8 +69,9 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "${COPYRIGHT}"
 ; NSIS string, which holds at most NSIS_MAX_STRLEN - 1 characters: the user
 ; may have made the PATH longer than that since the install, and taking our
 ; entry out must still work. Adding refuses a PATH that would grow past that
-; length (tools that edit PATH in such strings would cut it), and the log
-; says so.
+; length (tools that edit PATH in such strings would cut it), and says so:
+; in a message box in an interactive install, whose details page closes by
+; itself, and in the details.
 !define /math PATH_LIMIT ${NSIS_MAX_STRLEN} - 1
 !define HKEY_LOCAL_MACHINE 0x80000002
 !define KEY_QUERY_AND_SET_VALUE 0x0003
@@ -203,7 +204,9 @@ Function AddToPath
     StrCpy $1 $INSTDIR
     Call OpenSystemPath
     ${If} ${Errors}
-        DetailPrint "The system PATH cannot be changed here: add $1 to it yourself."
+        StrCpy $0 "The system PATH cannot be changed here: add $1 to it yourself."
+        DetailPrint $0
+        MessageBox MB_OK|MB_ICONINFORMATION $0 /SD IDOK
         Call CloseSystemPath
         Return
     ${EndIf}
@@ -219,7 +222,9 @@ Function AddToPath
         IntOp $0 $0 + 1
     ${EndIf}
     ${If} $0 > ${PATH_LIMIT}
-        DetailPrint "The system PATH would be longer than ${PATH_LIMIT} characters: add $1 to it yourself."
+        StrCpy $0 "The system PATH would be longer than ${PATH_LIMIT} characters: add $1 to it yourself."
+        DetailPrint $0
+        MessageBox MB_OK|MB_ICONINFORMATION $0 /SD IDOK
         Call CloseSystemPath
         Return
     ${EndIf}
@@ -249,7 +254,9 @@ FunctionEnd
 !macro RUNNING_FUNCTIONS un
     ; Before anything is changed: while Padloom runs, asks for it to be closed
     ; and tries again; silently, or when the user cancels, ends with exit code
-    ; 2 and nothing changed, with a line in the details.
+    ; 2 and nothing changed, with a line in the details. Called at start and
+    ; again just before the files are copied or removed: a Padloom started
+    ; while the installer's pages were open counts as well.
     Function ${un}WaitUntilPadloomEnds
         ${Do}
             System::Call 'kernel32::OpenMutexW(i ${SYNCHRONIZE}, i 0, w "Global\${RUNNING_MUTEX}") p .r0'
@@ -284,12 +291,17 @@ FunctionEnd
 
 Section "Padloom" SectionProgram
     SectionIn RO
+    Call WaitUntilPadloomEnds
     SetOutPath "$INSTDIR"
     File "${FILES}/padloom.exe"
     File "${FILES}/padloom-convert.exe"
     File "${FILES}/padloom-render.exe"
     File "${FILES}/README.txt"
     File "${FILES}/LICENSE"
+    SetOutPath "$INSTDIR\examples"
+    File "${FILES}/examples/sample-board.txt"
+    File "${FILES}/examples/sample-board.pcb"
+    SetOutPath "$INSTDIR"
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
     CreateShortcut "$SMPROGRAMS\Padloom.lnk" "$INSTDIR\padloom.exe" "" "$INSTDIR\padloom.exe" 0
@@ -369,6 +381,7 @@ Function un.onInit
 FunctionEnd
 
 Section "Uninstall"
+    Call un.WaitUntilPadloomEnds
     Call un.RemoveRecordedPathEntry
 
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
@@ -387,6 +400,9 @@ Section "Uninstall"
     Delete "$INSTDIR\padloom-render.exe"
     Delete "$INSTDIR\padloom-convert.exe"
     Delete "$INSTDIR\padloom.exe"
+    Delete "$INSTDIR\examples\sample-board.txt"
+    Delete "$INSTDIR\examples\sample-board.pcb"
+    RMDir "$INSTDIR\examples"
     ; Only when empty: a file of the user's keeps the folder.
     RMDir "$INSTDIR"
 

@@ -12,12 +12,19 @@
 //                                "Open with", without waiting for it
 //   windowprobe run COMMAND      the same, waiting for it: its exit code
 //   windowprobe close CAPTION    asks the window to close, as its close box does
+//   windowprobe front CAPTION    as window, for the window that takes input
+//                                (a modal box, not its owner) whose caption
+//                                begins with CAPTION
+//   windowprobe press CAPTION BUTTON  clicks the button (or check box) of that
+//                                text ("&" left out) in that window, waiting
+//                                (30 s at most) until there is one
 //   windowprobe shortcut LNK     a shortcut's target, arguments and icon
 #include <windows.h>
 // After windows.h, which they need.
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -66,8 +73,36 @@ BOOL CALLBACK PrintChild(HWND child, LPARAM) {
     return TRUE;
 }
 
-int PrintWindow(const char* caption) {
-    HWND window = FindVisible(caption);
+// The visible top-level window that takes input (while a modal box is open,
+// the box, not its owner) whose caption begins with the name's caption (an
+// installer adds to it page by page), of the name's class if it gives one.
+HWND FindFront(const std::string& name) {
+    struct Search {
+        std::string windowClass;
+        std::string caption;
+        HWND found;
+    } search{"", name, nullptr};
+    if (const std::string::size_type bar = name.find('|'); bar != std::string::npos) {
+        search.windowClass = name.substr(0, bar);
+        search.caption = name.substr(bar + 1);
+    }
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto& search = *reinterpret_cast<Search*>(data);
+            if (IsWindowVisible(window) && IsWindowEnabled(window) &&
+                (search.windowClass.empty() || ClassOf(window) == search.windowClass) &&
+                TextOf(window).starts_with(search.caption)) {
+                search.found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+int PrintWindow(const char* caption, bool front = false) {
+    HWND window = front ? FindFront(caption) : FindVisible(caption);
     if (window == nullptr) {
         std::printf("missing=%s\n", caption);
         return 1;
@@ -216,6 +251,44 @@ int Close(const char* caption) {
     return 0;
 }
 
+// A visible, enabled button among the window's descendants whose text, without
+// its "&", is TEXT.
+HWND FindButton(HWND window, const std::string& text) {
+    struct Search {
+        const std::string& text;
+        HWND found;
+    } search{text, nullptr};
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM data) -> BOOL {
+            auto& search = *reinterpret_cast<Search*>(data);
+            std::string shown = TextOf(child);
+            shown.erase(std::remove(shown.begin(), shown.end(), '&'), shown.end());
+            if (ClassOf(child) == "Button" && shown == search.text && IsWindowVisible(child) &&
+                IsWindowEnabled(child)) {
+                search.found = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+int Press(const char* caption, const char* text) {
+    for (int i = 0; i < 300; ++i) {
+        if (HWND window = FindFront(caption); window != nullptr) {
+            if (HWND button = FindButton(window, text); button != nullptr) {
+                PostMessageA(button, BM_CLICK, 0, 0);
+                return 0;
+            }
+        }
+        Sleep(100);
+    }
+    std::printf("missing=%s|%s\n", caption, text);
+    return 1;
+}
+
 int PrintShortcut(const char* path) {
     CoInitialize(nullptr);
     IShellLinkA* link = nullptr;
@@ -245,13 +318,14 @@ int PrintShortcut(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(
-            stderr,
-            "usage: windowprobe window|wait|gone|resources|start|close|shortcut ARGUMENT\n");
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (argc != (command == "press" ? 4 : 3)) {
+        std::fprintf(stderr,
+                     "usage: windowprobe window|front|wait|gone|resources|start|run|close|shortcut "
+                     "ARGUMENT\n"
+                     "       windowprobe press CAPTION BUTTON\n");
         return 64;
     }
-    const std::string command = argv[1];
     if (command == "window") {
         return PrintWindow(argv[2]);
     }
@@ -269,6 +343,12 @@ int main(int argc, char** argv) {
     }
     if (command == "run") {
         return Run(argv[2]);
+    }
+    if (command == "front") {
+        return PrintWindow(argv[2], true);
+    }
+    if (command == "press") {
+        return Press(argv[2], argv[3]);
     }
     if (command == "close") {
         return Close(argv[2]);
