@@ -67,9 +67,18 @@ export class Converter {
     }
   }
 
+  // The worker's handlers go with the conversion they served: they hold its
+  // progress callback, and through it the listing's entry and File.
   #settle() {
     const pending = this.#pending;
     this.#pending = null;
+    if (this.#worker) {
+      this.#worker.onmessage = null;
+      this.#worker.onerror = (event) => {
+        event.preventDefault();
+        this.#discardWorker();
+      };
+    }
     return pending;
   }
 }

@@ -340,12 +340,18 @@ function tellBatch() {
   status.textContent = text;
 }
 
+// A cleared listing is let go whole: its URLs revoked, and no reference left
+// to its entry, its File or its output (the batch and the focus kept one).
 clearButton.addEventListener("click", () => {
   for (const item of finished) {
     for (const url of item.urls) URL.revokeObjectURL(url);
+    item.urls = [];
     if (item.preview) item.preview.dispose();
+    item.preview = null;
+    if (placedFocus && item.node.contains(placedFocus)) placedFocus = null;
     item.node.remove();
   }
+  batch = batch.filter((item) => !finished.has(item));
   finished.clear();
   offerAll();
   batchSummary.hidden = true;

@@ -135,6 +135,51 @@ function drawingsDone(page) {
   );
 }
 
+// Run in a page before its own scripts: the object URLs it has made and not
+// yet revoked, as strings (which hold no Blob), in window.liveUrls.
+function watchUrls() {
+  window.liveUrls = new Set();
+  const create = URL.createObjectURL;
+  const revoke = URL.revokeObjectURL;
+  URL.createObjectURL = (blob) => {
+    const url = create(blob);
+    window.liveUrls.add(url);
+    return url;
+  };
+  URL.revokeObjectURL = (url) => {
+    window.liveUrls.delete(url);
+    revoke(url);
+  };
+}
+
+// The page's Blobs and Files of over 1 MB, as [kind, size], after a garbage
+// collection (Chromium's DevTools protocol). Every handle is let go after,
+// as the count's own array would keep them.
+async function largeBlobs(page) {
+  const session = await page.puppeteer.createCDPSession();
+  try {
+    await session.send("HeapProfiler.enable");
+    await session.send("HeapProfiler.collectGarbage");
+    const prototype = await page.puppeteer.evaluateHandle(() => Blob.prototype);
+    const found = await page.puppeteer.queryObjects(prototype);
+    const large = await found.evaluate((objects) =>
+      objects.flatMap((object) => {
+        // The prototypes themselves are among them, and have no size.
+        try {
+          return object.size > 1e6 ? [[object instanceof File ? "File" : "Blob", object.size]] : [];
+        } catch {
+          return [];
+        }
+      }),
+    );
+    await found.dispose();
+    await prototype.dispose();
+    return large;
+  } finally {
+    await session.detach();
+  }
+}
+
 // Per layer of the native SVG: its number, in order.
 function nativeLayers(svg) {
   return [...svg.matchAll(/<g class="layer" data-layer="([^"]+)">/g)].map((match) => match[1]);
@@ -436,6 +481,30 @@ export function describePipeline(engineName) {
         await page.close();
       }
     });
+
+    test(
+      "Clear finished lets go of a 20 MB listing: no File or Blob of over 1 MB left after a garbage collection, every URL revoked",
+      { skip: needs("devtools") },
+      async () => {
+        const big = await generated(scratch, "20M", "twenty-megabytes.txt");
+        // No recordBlobs here: it keeps every Blob. Only the URLs' strings are kept.
+        const page = await engine.open({ init: [watchUrls] });
+        try {
+          await page.goto(site.url);
+          await choose(page, [big]);
+          await drawingsDone(page);
+          assert.equal(await page.evaluate(() => document.querySelector("li.result").dataset.outcome), "converted");
+          const before = await largeBlobs(page);
+          assert.ok(before.some(([kind]) => kind === "File"), `the count sees the listing: ${JSON.stringify(before)}`);
+          assert.ok(before.some(([kind]) => kind === "Blob"), `the count sees its output: ${JSON.stringify(before)}`);
+          await page.click("#clear");
+          assert.deepEqual(await largeBlobs(page), []);
+          assert.deepEqual(await page.evaluate(() => [...window.liveUrls]), []);
+        } finally {
+          await page.close();
+        }
+      },
+    );
 
     test("a worker whose core failed to start is replaced, for the next listing and for its drawing", async () => {
       const own = await serveRoot(siteDir);
