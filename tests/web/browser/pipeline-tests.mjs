@@ -482,6 +482,30 @@ export function describePipeline(engineName) {
       }
     });
 
+    test("Board.txt, board.txt and a\\b.txt: the zip's names differ ignoring case and hold no \\", async () => {
+      const folder = path.join(scratch, "cased");
+      await mkdir(folder, { recursive: true });
+      const listings = ["Board.txt", "board.txt", "a\\b.txt"].map((name) => path.join(folder, name));
+      for (const listing of listings) await cp(sample, listing);
+      const page = await openPage();
+      try {
+        await choose(page, listings);
+        const links = await page.evaluate(() =>
+          [...document.querySelectorAll("li.result a[download]:not(#download-all)")].map((link) => link.getAttribute("download")),
+        );
+        assert.equal(links.length, 3);
+        const href = await page.evaluate(() => document.getElementById("download-all").href);
+        const entries = readZip(await blobBytes(page, href));
+        const names = entries.map((entry) => entry.name);
+        assert.deepEqual(names, ["Board.pcb", "board (2).pcb", "a_b.pcb"]);
+        assert.equal(new Set(names.map((name) => name.toLowerCase())).size, 3, names.join(", "));
+        const native = await convertNatively(sample, ".");
+        for (const entry of entries) assert.ok(entry.data.equals(native.bytes), `${entry.name}: the native bytes`);
+      } finally {
+        await page.close();
+      }
+    });
+
     test(
       "Clear finished lets go of a 20 MB listing: no File or Blob of over 1 MB left after a garbage collection, every URL revoked",
       { skip: needs("devtools") },
