@@ -21,6 +21,11 @@ const template = document.getElementById("result-template");
 const downloadAll = document.getElementById("download-all");
 const batchSummary = document.getElementById("batch");
 
+// Opened from the disk (file://), the page cannot run its workers, as its
+// sentence at the top says (served.js shows it): nothing is started then.
+const served = window.location.protocol !== "file:";
+const notServedText = "Not converted: this page must be served by a web server, as said at the top.";
+
 const converter = new Converter();
 const drawer = new Drawer();
 const queue = [];
@@ -34,8 +39,10 @@ let zipUrl = null;
 const rasterSide = 2048;
 
 // The cores compile while the person chooses a listing.
-converter.prepare();
-drawer.prepare();
+if (served) {
+  converter.prepare();
+  drawer.prepare();
+}
 
 // A file name kept whole where it fits on a line, else broken after its
 // separators rather than at a hyphen alone (the style sheet's .file-name).
@@ -96,6 +103,10 @@ for (const choice of markChoices) {
 // --- choosing listings
 
 function enqueue(files) {
+  if (!served) {
+    status.textContent = notServedText;
+    return;
+  }
   if (!running && queue.length === 0) batch = [];
   for (const file of files) {
     const item = { file, node: template.content.firstElementChild.cloneNode(true), urls: [], preview: null };
@@ -388,7 +399,7 @@ async function keepOffline() {
   registration.addEventListener("updatefound", () => watch(registration.installing));
 }
 
-if ("serviceWorker" in navigator) {
+if (served && "serviceWorker" in navigator) {
   keepOffline().catch(() => {
     // Without it the page still works, only not offline.
   });

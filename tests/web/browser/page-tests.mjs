@@ -5,6 +5,7 @@
 import assert from "node:assert/strict";
 import { readFile, writeFile } from "node:fs/promises";
 import { createRequire } from "node:module";
+import { pathToFileURL } from "node:url";
 import path from "node:path";
 import { describe, test } from "node:test";
 import {
@@ -866,6 +867,36 @@ export function describePage(engineName) {
       } finally {
         await page.close();
         await own.close();
+      }
+    });
+
+    test("opened as a file, the page says at once that it must be served, and choosing a listing does not hide it", async () => {
+      const sentence = () =>
+        page.evaluate(() => {
+          const note = document.getElementById("not-served");
+          const { top, bottom, height } = note.getBoundingClientRect();
+          return { text: note.textContent.replace(/\s+/g, " ").trim(), shown: height > 0 && top >= 0 && bottom <= window.innerHeight };
+        });
+      // Served, it is never shown.
+      let page = await openPage({ width: 1280, height: 900 });
+      try {
+        assert.equal((await sentence()).shown, false);
+      } finally {
+        await page.close();
+      }
+      page = await engine.open({ width: 390, height: 844 });
+      try {
+        await page.goto(pathToFileURL(path.join(siteDir, "index.html")).href);
+        const first = await sentence();
+        assert.ok(first.shown, `the sentence on screen at once: ${JSON.stringify(first)}`);
+        assert.match(first.text, /must be served by a web server/);
+        assert.match(first.text, /python3 -m http\.server -d FOLDER/);
+        assert.match(first.text, /workers from file:\/\//);
+        await page.upload("#listings", [sample]);
+        assert.ok((await sentence()).shown, "the sentence after a listing is chosen");
+        assert.equal(await page.evaluate(() => document.querySelectorAll("li.result .download").length), 0);
+      } finally {
+        await page.close();
       }
     });
 

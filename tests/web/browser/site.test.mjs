@@ -42,10 +42,11 @@ test("the built sw.js names one identity and every file of the site, and the pag
   assert.ok(page.includes(`<meta name="padloom-build" content="${build}">`), "index.html names the build");
 });
 
-test("site-files.txt names every tracked file of app/web/site/ and nothing else", async () => {
+test("site-files.txt names every tracked file of app/web/site/ and nothing else, the README among them", async () => {
   const { stdout } = await run("git", ["ls-files", "--", "site"], { cwd: webDir });
   const tracked = stdout.split("\n").filter(Boolean).map((name) => path.relative("site", name)).sort();
   assert.deepEqual([...(await listedNames())].sort(), tracked);
+  assert.ok(tracked.includes("README.txt"));
 });
 
 test("a file left in site/ that site-files.txt does not name reaches neither the site nor sw.js", async () => {
