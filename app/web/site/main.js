@@ -189,6 +189,37 @@ for (const type of ["dragover", "drop"]) {
   window.addEventListener(type, (event) => event.preventDefault());
 }
 
+// --- the running listing's progress, where the eye is
+
+// While a listing converts its progress stays on screen: where its own row
+// is out of sight (below a long page, or a phone's screen), a bar at the foot
+// of the window shows it. Placed at each progress report and scroll.
+const nowBar = document.getElementById("now");
+const nowName = nowBar.querySelector(".now-name");
+const nowProgress = nowBar.querySelector("progress");
+const nowText = nowBar.querySelector(".progress-text");
+
+function placeProgress() {
+  if (!running) {
+    nowBar.hidden = true;
+    return;
+  }
+  const row = running.node.querySelector(".result-progress").getBoundingClientRect();
+  const covered = nowBar.hidden ? 0 : nowBar.getBoundingClientRect().height;
+  nowBar.hidden = row.height > 0 && row.top >= 0 && row.bottom <= window.innerHeight - covered;
+}
+
+function showProgress(item) {
+  const progress = item.node.querySelector("progress");
+  nowName.textContent = `Converting ${item.file.name}`;
+  nowProgress.max = progress.max;
+  nowProgress.value = progress.value;
+  nowText.textContent = item.node.querySelector(".progress-text").textContent;
+  placeProgress();
+}
+
+for (const type of ["scroll", "resize"]) window.addEventListener(type, placeProgress, { passive: true });
+
 // --- converting, one at a time
 
 function cancelItem(item) {
@@ -226,11 +257,13 @@ async function next() {
   node.dataset.outcome = "running";
   progressText.textContent = "Starting";
   status.textContent = `Converting ${file.name}.`;
+  showProgress(item);
   try {
     const result = await converter.convert(file, currentMark(), (read, size) => {
       progress.max = size > 0 ? size : 1;
       progress.value = Math.min(read, progress.max);
       progressText.textContent = `${byteCount(read)} of ${byteCount(size)}`;
+      showProgress(item);
     });
     if (result.ok) showSuccess(item, result);
     else showFailure(item, result);
@@ -245,6 +278,7 @@ async function next() {
     }
   } finally {
     running = null;
+    placeProgress();
   }
   next();
 }
