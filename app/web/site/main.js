@@ -26,8 +26,15 @@ const batchSummary = document.getElementById("batch");
 const served = window.location.protocol !== "file:";
 const notServedText = "Not converted: this page must be served by a web server, as said at the top.";
 
-const converter = new Converter();
-const drawer = new Drawer();
+// This page's version, as the site's build wrote it. Its workers ask for
+// their files by it (worker.js?build=..., and the worker's name for the files
+// it loads itself), so that the service worker answers with this version's
+// files even once a newer version has taken over.
+const build = document.querySelector('meta[name="padloom-build"]').content;
+const startWorker = () => new Worker(`worker.js?build=${encodeURIComponent(build)}`, { name: build });
+
+const converter = new Converter(startWorker);
+const drawer = new Drawer(startWorker);
 const queue = [];
 const finished = new Set();
 let running = null;
@@ -408,25 +415,37 @@ clearButton.addEventListener("click", () => {
 // --- offline
 
 // The service worker serves this page's version until the page lets a new
-// one, kept whole, take over: the page says so and reloads when asked.
+// one, kept whole, take over: the page says so and reloads when asked. Other
+// tabs of this version go on with it, their files kept for them, until each
+// is reloaded; the service worker asks the open pages which versions they
+// run before it lets a version's files go.
 const updateNotice = document.getElementById("update");
 
-function offerUpdate(waiting) {
+function offerUpdate(registration) {
   updateNotice.hidden = false;
   updateNotice.querySelector("button").onclick = () => {
+    // Listening first: another tab may let the new version take over at any
+    // moment, and then there is nothing left to ask, only to reload.
     navigator.serviceWorker.addEventListener("controllerchange", () => window.location.reload());
-    waiting.postMessage("take-over");
+    if (registration.waiting) registration.waiting.postMessage("take-over");
+    else window.location.reload();
   };
 }
 
 async function keepOffline() {
+  navigator.serviceWorker.addEventListener("message", (event) => {
+    if (event.data === "which-build" && event.ports[0]) event.ports[0].postMessage(build);
+  });
+  navigator.serviceWorker.startMessages();
   const registration = await navigator.serviceWorker.register("sw.js");
+  // A page that starts may end the last page of an older version.
+  registration.active?.postMessage("tidy");
   // A first visit has no version yet to replace.
   const ready = (worker) => worker.state === "installed" && navigator.serviceWorker.controller;
   const watch = (worker) => {
     if (!worker) return;
-    if (ready(worker)) offerUpdate(worker);
-    else worker.addEventListener("statechange", () => ready(worker) && offerUpdate(worker));
+    if (ready(worker)) offerUpdate(registration);
+    else worker.addEventListener("statechange", () => ready(worker) && offerUpdate(registration));
   };
   watch(registration.waiting);
   watch(registration.installing);
