@@ -905,7 +905,7 @@ export function describePage(engineName) {
         if (page.requests) {
           const foreign = page.requests.filter((url) => !url.startsWith(own.origin + "/") && !/^(blob|data):/.test(url));
           assert.deepEqual(foreign, []);
-          assert.ok(page.requests.some((url) => url.endsWith("/padloom-core.wasm")), "the requests were seen");
+          assert.ok(page.requests.some((url) => /\/padloom-core\.wasm(\?|$)/.test(url)), "the requests were seen");
         }
       } finally {
         await page.close();
