@@ -15,7 +15,7 @@ const cacheName = `${cachePrefix}${build}`;
 // A file not kept (none should be) is asked of the network for this long.
 const networkWait = 4000;  // ms
 // How long an open page has to say which version it runs.
-const answerWait = 3000;  // ms
+const answerWait = 10000;  // ms
 
 self.addEventListener("install", (event) => {
   event.waitUntil(

@@ -752,7 +752,7 @@ export function describePage(engineName) {
           // bar not covered by anything, as far along as the listing's own.
           await page.waitFor(() => {
             const own = document.querySelector("li.result:last-child progress");
-            if (!(own.value > 0 && own.value < own.max)) return false;
+            if (!own || !(own.value > 0 && own.value < own.max)) return false;
             const seen = [...document.querySelectorAll("progress")].filter((bar) => {
               const box = bar.getBoundingClientRect();
               const x = box.left + box.width / 2;

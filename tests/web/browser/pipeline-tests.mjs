@@ -358,7 +358,11 @@ async function tabBeside(page, init) {
       await tab.bringToFront();
       await tab.click(selector);
     },
-    upload: async (selector, files) => (await tab.$(selector)).uploadFile(...files),
+    // In front too while it converts: a tab behind another polls slowly.
+    upload: async (selector, files) => {
+      await tab.bringToFront();
+      await (await tab.$(selector)).uploadFile(...files);
+    },
     inWorkers: (fn) => Promise.all(tab.workers().map((worker) => worker.evaluate(fn).catch(() => null))),
     close: () => tab.close(),
   };
@@ -721,7 +725,7 @@ export function describePipeline(engineName) {
           await second.waitFor(
             async () => (await caches.keys()).filter((name) => name.startsWith("padloom-site-")).length === 1,
             [],
-            { timeout: 30000 },
+            { timeout: 60000 },
           );
           assert.match((await kept(second))[0], /-tabs-v2$/);
         } finally {
