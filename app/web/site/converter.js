@@ -1,7 +1,9 @@
 // Runs one conversion at a time in a Web Worker, so the page never waits on
 // it. Cancelling ends the worker, and so does a worker whose core did not
 // start; the next conversion starts a new one. Drawings are made by a second
-// worker, so that a file is offered before its picture is made.
+// worker, so that a file is offered before its picture is made. Both start
+// their workers with startWorker(), the page's: a worker started late must
+// still be of the page's own version.
 
 export class Cancelled extends Error {
   constructor() {
@@ -11,8 +13,13 @@ export class Cancelled extends Error {
 }
 
 export class Converter {
+  #startWorker;
   #worker = null;
   #pending = null;
+
+  constructor(startWorker) {
+    this.#startWorker = startWorker;
+  }
 
   // Resolves with the worker's "done" message; onProgress(read, size) now and then.
   convert(file, decimalMark, onProgress) {
@@ -55,7 +62,7 @@ export class Converter {
 
   #ensureWorker() {
     if (!this.#worker) {
-      this.#worker = new Worker("worker.js");
+      this.#worker = this.#startWorker();
     }
     return this.#worker;
   }
@@ -67,9 +74,18 @@ export class Converter {
     }
   }
 
+  // The worker's handlers go with the conversion they served: they hold its
+  // progress callback, and through it the listing's entry and File.
   #settle() {
     const pending = this.#pending;
     this.#pending = null;
+    if (this.#worker) {
+      this.#worker.onmessage = null;
+      this.#worker.onerror = (event) => {
+        event.preventDefault();
+        this.#discardWorker();
+      };
+    }
     return pending;
   }
 }
@@ -78,9 +94,14 @@ export class Converter {
 // "drawing" message (see drawing.js). A worker whose core did not start is
 // replaced, and what it was asked is asked once more of the new one.
 export class Drawer {
+  #startWorker;
   #worker = null;
   #waiting = new Map();
   #nextId = 1;
+
+  constructor(startWorker) {
+    this.#startWorker = startWorker;
+  }
 
   prepare() {
     this.#ensureWorker();
@@ -102,7 +123,7 @@ export class Drawer {
 
   #ensureWorker() {
     if (this.#worker) return this.#worker;
-    const worker = new Worker("worker.js");
+    const worker = this.#startWorker();
     worker.onmessage = (event) => {
       const message = event.data;
       const request = this.#waiting.get(message.id);

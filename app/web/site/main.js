@@ -21,8 +21,20 @@ const template = document.getElementById("result-template");
 const downloadAll = document.getElementById("download-all");
 const batchSummary = document.getElementById("batch");
 
-const converter = new Converter();
-const drawer = new Drawer();
+// Opened from the disk (file://), the page cannot run its workers, as its
+// sentence at the top says (served.js shows it): nothing is started then.
+const served = window.location.protocol !== "file:";
+const notServedText = "Not converted: this page must be served by a web server, as said at the top.";
+
+// This page's version, as the site's build wrote it. Its workers ask for
+// their files by it (worker.js?build=..., and the worker's name for the files
+// it loads itself), so that the service worker answers with this version's
+// files even once a newer version has taken over.
+const build = document.querySelector('meta[name="padloom-build"]').content;
+const startWorker = () => new Worker(`worker.js?build=${encodeURIComponent(build)}`, { name: build });
+
+const converter = new Converter(startWorker);
+const drawer = new Drawer(startWorker);
 const queue = [];
 const finished = new Set();
 let running = null;
@@ -34,8 +46,10 @@ let zipUrl = null;
 const rasterSide = 2048;
 
 // The cores compile while the person chooses a listing.
-converter.prepare();
-drawer.prepare();
+if (served) {
+  converter.prepare();
+  drawer.prepare();
+}
 
 // A file name kept whole where it fits on a line, else broken after its
 // separators rather than at a hyphen alone (the style sheet's .file-name).
@@ -96,6 +110,10 @@ for (const choice of markChoices) {
 // --- choosing listings
 
 function enqueue(files) {
+  if (!served) {
+    status.textContent = notServedText;
+    return;
+  }
   if (!running && queue.length === 0) batch = [];
   for (const file of files) {
     const item = { file, node: template.content.firstElementChild.cloneNode(true), urls: [], preview: null };
@@ -178,6 +196,37 @@ for (const type of ["dragover", "drop"]) {
   window.addEventListener(type, (event) => event.preventDefault());
 }
 
+// --- the running listing's progress, where the eye is
+
+// While a listing converts its progress stays on screen: where its own row
+// is out of sight (below a long page, or a phone's screen), a bar at the foot
+// of the window shows it. Placed at each progress report and scroll.
+const nowBar = document.getElementById("now");
+const nowName = nowBar.querySelector(".now-name");
+const nowProgress = nowBar.querySelector("progress");
+const nowText = nowBar.querySelector(".progress-text");
+
+function placeProgress() {
+  if (!running) {
+    nowBar.hidden = true;
+    return;
+  }
+  const row = running.node.querySelector(".result-progress").getBoundingClientRect();
+  const covered = nowBar.hidden ? 0 : nowBar.getBoundingClientRect().height;
+  nowBar.hidden = row.height > 0 && row.top >= 0 && row.bottom <= window.innerHeight - covered;
+}
+
+function showProgress(item) {
+  const progress = item.node.querySelector("progress");
+  nowName.textContent = `Converting ${item.file.name}`;
+  nowProgress.max = progress.max;
+  nowProgress.value = progress.value;
+  nowText.textContent = item.node.querySelector(".progress-text").textContent;
+  placeProgress();
+}
+
+for (const type of ["scroll", "resize"]) window.addEventListener(type, placeProgress, { passive: true });
+
 // --- converting, one at a time
 
 function cancelItem(item) {
@@ -215,11 +264,13 @@ async function next() {
   node.dataset.outcome = "running";
   progressText.textContent = "Starting";
   status.textContent = `Converting ${file.name}.`;
+  showProgress(item);
   try {
     const result = await converter.convert(file, currentMark(), (read, size) => {
       progress.max = size > 0 ? size : 1;
       progress.value = Math.min(read, progress.max);
       progressText.textContent = `${byteCount(read)} of ${byteCount(size)}`;
+      showProgress(item);
     });
     if (result.ok) showSuccess(item, result);
     else showFailure(item, result);
@@ -234,6 +285,7 @@ async function next() {
     }
   } finally {
     running = null;
+    placeProgress();
   }
   next();
 }
@@ -340,12 +392,18 @@ function tellBatch() {
   status.textContent = text;
 }
 
+// A cleared listing is let go whole: its URLs revoked, and no reference left
+// to its entry, its File or its output (the batch and the focus kept one).
 clearButton.addEventListener("click", () => {
   for (const item of finished) {
     for (const url of item.urls) URL.revokeObjectURL(url);
+    item.urls = [];
     if (item.preview) item.preview.dispose();
+    item.preview = null;
+    if (placedFocus && item.node.contains(placedFocus)) placedFocus = null;
     item.node.remove();
   }
+  batch = batch.filter((item) => !finished.has(item));
   finished.clear();
   offerAll();
   batchSummary.hidden = true;
@@ -357,32 +415,44 @@ clearButton.addEventListener("click", () => {
 // --- offline
 
 // The service worker serves this page's version until the page lets a new
-// one, kept whole, take over: the page says so and reloads when asked.
+// one, kept whole, take over: the page says so and reloads when asked. Other
+// tabs of this version go on with it, their files kept for them, until each
+// is reloaded; the service worker asks the open pages which versions they
+// run before it lets a version's files go.
 const updateNotice = document.getElementById("update");
 
-function offerUpdate(waiting) {
+function offerUpdate(registration) {
   updateNotice.hidden = false;
   updateNotice.querySelector("button").onclick = () => {
+    // Listening first: another tab may let the new version take over at any
+    // moment, and then there is nothing left to ask, only to reload.
     navigator.serviceWorker.addEventListener("controllerchange", () => window.location.reload());
-    waiting.postMessage("take-over");
+    if (registration.waiting) registration.waiting.postMessage("take-over");
+    else window.location.reload();
   };
 }
 
 async function keepOffline() {
+  navigator.serviceWorker.addEventListener("message", (event) => {
+    if (event.data === "which-build" && event.ports[0]) event.ports[0].postMessage(build);
+  });
+  navigator.serviceWorker.startMessages();
   const registration = await navigator.serviceWorker.register("sw.js");
+  // A page that starts may end the last page of an older version.
+  registration.active?.postMessage("tidy");
   // A first visit has no version yet to replace.
   const ready = (worker) => worker.state === "installed" && navigator.serviceWorker.controller;
   const watch = (worker) => {
     if (!worker) return;
-    if (ready(worker)) offerUpdate(worker);
-    else worker.addEventListener("statechange", () => ready(worker) && offerUpdate(worker));
+    if (ready(worker)) offerUpdate(registration);
+    else worker.addEventListener("statechange", () => ready(worker) && offerUpdate(registration));
   };
   watch(registration.waiting);
   watch(registration.installing);
   registration.addEventListener("updatefound", () => watch(registration.installing));
 }
 
-if ("serviceWorker" in navigator) {
+if (served && "serviceWorker" in navigator) {
   keepOffline().catch(() => {
     // Without it the page still works, only not offline.
   });

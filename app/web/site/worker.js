@@ -5,11 +5,16 @@
 // a conversion by ending its worker.
 'use strict';
 
-importScripts('padloom-core.js', 'drawing.js');
+// Every file this worker asks for names the page's version, which the page
+// gave as the worker's name (its address need not keep its query once the
+// service worker has answered it): the service worker answers with that
+// version's files, whichever version it is itself.
+const version = self.name ? `?build=${encodeURIComponent(self.name)}` : '';
+importScripts(`padloom-core.js${version}`, `drawing.js${version}`);
 
 // A failed start (the .wasm not reachable) is kept as a rejected promise: the
 // page then replaces this worker.
-const corePromise = createPadloomCore();
+const corePromise = createPadloomCore({ locateFile: (name, folder) => `${folder}${name}${version}` });
 
 // Progress at most this often, so that messages do not crowd the page.
 const ProgressInterval = 100;  // ms

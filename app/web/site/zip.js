@@ -6,15 +6,35 @@ const encoder = new TextEncoder();
 const Utf8Names = 0x0800;
 const Limit = 0xffffffff;
 
-// A name not yet in `taken`: "board.pcb", then "board (2).pcb", ...
+// The name a file takes in the zip: one name, not a path, and one that every
+// system can show: a \, a / or a control character (all allowed in a Linux
+// file name) becomes "_".
+export function entryName(name) {
+  return name.replace(/[\\/\u0000-\u001f\u007f-\u009f]/g, "_");
+}
+
+// Two names are one on Windows and macOS when they differ only in the case
+// of letters, letter by letter as padloom-convert -o compares them on
+// Windows: "Ä" and "ä" are one name, "ß" and "ss" two. The key also folds
+// the forms of accented letters that macOS takes as one.
+export function nameKey(name) {
+  let key = "";
+  for (const character of name.normalize("NFC")) {
+    const upper = character.toUpperCase();
+    key += [...upper].length === 1 ? upper : character;
+  }
+  return key;
+}
+
+// A name whose key is not yet in `taken`, which it joins: "board.pcb", then
+// "board (2).pcb", ...
 export function uniqueName(name, taken) {
-  if (!taken.has(name)) return name;
   const dot = name.lastIndexOf(".");
   const [stem, extension] = dot > 0 ? [name.slice(0, dot), name.slice(dot)] : [name, ""];
-  for (let n = 2; ; n++) {
-    const candidate = `${stem} (${n})${extension}`;
-    if (!taken.has(candidate)) return candidate;
-  }
+  let candidate = name;
+  for (let n = 2; taken.has(nameKey(candidate)); n++) candidate = `${stem} (${n})${extension}`;
+  taken.add(nameKey(candidate));
+  return candidate;
 }
 
 function dosTime(date) {
@@ -48,8 +68,7 @@ export function zipBlob(entries, date = new Date()) {
   const taken = new Set();
   let offset = 0;
   for (const entry of entries) {
-    const name = encoder.encode(uniqueName(entry.name, taken));
-    taken.add(new TextDecoder().decode(name));
+    const name = encoder.encode(uniqueName(entryName(entry.name), taken));
     const size = entry.blob.size;
     if (size >= Limit || offset + 30 + name.length + size >= Limit) {
       throw new Error("These files are too large together for one zip file; download them one by one.");

@@ -4,14 +4,18 @@
 
 import assert from "node:assert/strict";
 import { readFile, writeFile } from "node:fs/promises";
+import { execFile } from "node:child_process";
 import { createRequire } from "node:module";
+import { pathToFileURL } from "node:url";
 import path from "node:path";
 import { describe, test } from "node:test";
+import { promisify } from "node:util";
 import {
   blobBytes,
   convertNatively,
   engineSuite,
   explainingResults,
+  nativeConvert,
   nativeRender,
   nativeSummary,
   recordBlobs,
@@ -21,6 +25,8 @@ import {
 } from "./harness.mjs";
 
 const require = createRequire(import.meta.url);
+const run = promisify(execFile);
+const generateListing = path.join(path.dirname(nativeConvert), "generate_listing");
 const axePath = require.resolve("axe-core/axe.min.js");
 
 const sample = path.join(repoRoot, "examples/sample-board.txt");
@@ -733,6 +739,44 @@ export function describePage(engineName) {
       }
     });
 
+    test("while a 20 MB listing converts its progress is on screen, on a phone and on a desktop; done, it is brought into view", async () => {
+      const big = path.join(scratch, "twenty-megabytes.txt");
+      await writeFile(big, (await run(generateListing, ["20M"], { encoding: "buffer", maxBuffer: 64 << 20 })).stdout);
+      for (const [width, height, before] of [[390, 844, []], [1280, 900, [sample, sample]]]) {
+        const page = await openPage({ width, height });
+        try {
+          // On the desktop two finished listings above it push its row down.
+          for (const listing of before) await choose(page, [listing]);
+          await page.upload("#listings", [big]);
+          // Checked in the page at the moment a report has come: a progress
+          // bar not covered by anything, as far along as the listing's own.
+          await page.waitFor(() => {
+            const own = document.querySelector("li.result:last-child progress");
+            if (!own || !(own.value > 0 && own.value < own.max)) return false;
+            const seen = [...document.querySelectorAll("progress")].filter((bar) => {
+              const box = bar.getBoundingClientRect();
+              const x = box.left + box.width / 2;
+              const y = box.top + box.height / 2;
+              return box.height > 0 && y >= 0 && y < window.innerHeight && document.elementFromPoint(x, y) === bar && bar.value === own.value;
+            });
+            window.progressSeen = { shown: seen.length > 0, scrollY: window.scrollY, rowTop: own.getBoundingClientRect().top };
+            return true;
+          });
+          const seen = await page.evaluate(() => window.progressSeen);
+          assert.ok(seen.shown, `${width}×${height}: no progress on screen while converting: ${JSON.stringify(seen)}`);
+          await waitForResults(page, before.length + 1);
+          const done = await page.evaluate(() => ({
+            top: document.querySelector("li.result:last-child").getBoundingClientRect().top,
+            bar: document.getElementById("now").hidden,
+          }));
+          assert.ok(done.top >= 0 && done.top < 100, `${width}×${height}: the finished listing at the top: ${done.top}`);
+          assert.equal(done.bar, true, "no progress left once it is done");
+        } finally {
+          await page.close();
+        }
+      }
+    });
+
     test("on a 390×844 touch screen a one-finger swipe that starts on the preview scrolls the page and leaves the drawing; the hint speaks of fingers", { skip: needs("touch", "touchScroll", "coarsePointer") }, async () => {
       const page = await openPage({ width: 390, height: 844, touch: true });
       try {
@@ -861,11 +905,41 @@ export function describePage(engineName) {
         if (page.requests) {
           const foreign = page.requests.filter((url) => !url.startsWith(own.origin + "/") && !/^(blob|data):/.test(url));
           assert.deepEqual(foreign, []);
-          assert.ok(page.requests.some((url) => url.endsWith("/padloom-core.wasm")), "the requests were seen");
+          assert.ok(page.requests.some((url) => /\/padloom-core\.wasm(\?|$)/.test(url)), "the requests were seen");
         }
       } finally {
         await page.close();
         await own.close();
+      }
+    });
+
+    test("opened as a file, the page says at once that it must be served, and choosing a listing does not hide it", async () => {
+      const sentence = () =>
+        page.evaluate(() => {
+          const note = document.getElementById("not-served");
+          const { top, bottom, height } = note.getBoundingClientRect();
+          return { text: note.textContent.replace(/\s+/g, " ").trim(), shown: height > 0 && top >= 0 && bottom <= window.innerHeight };
+        });
+      // Served, it is never shown.
+      let page = await openPage({ width: 1280, height: 900 });
+      try {
+        assert.equal((await sentence()).shown, false);
+      } finally {
+        await page.close();
+      }
+      page = await engine.open({ width: 390, height: 844 });
+      try {
+        await page.goto(pathToFileURL(path.join(siteDir, "index.html")).href);
+        const first = await sentence();
+        assert.ok(first.shown, `the sentence on screen at once: ${JSON.stringify(first)}`);
+        assert.match(first.text, /must be served by a web server/);
+        assert.match(first.text, /python3 -m http\.server -d FOLDER/);
+        assert.match(first.text, /workers from file:\/\//);
+        await page.upload("#listings", [sample]);
+        assert.ok((await sentence()).shown, "the sentence after a listing is chosen");
+        assert.equal(await page.evaluate(() => document.querySelectorAll("li.result .download").length), 0);
+      } finally {
+        await page.close();
       }
     });
 

@@ -135,6 +135,51 @@ function drawingsDone(page) {
   );
 }
 
+// Run in a page before its own scripts: the object URLs it has made and not
+// yet revoked, as strings (which hold no Blob), in window.liveUrls.
+function watchUrls() {
+  window.liveUrls = new Set();
+  const create = URL.createObjectURL;
+  const revoke = URL.revokeObjectURL;
+  URL.createObjectURL = (blob) => {
+    const url = create(blob);
+    window.liveUrls.add(url);
+    return url;
+  };
+  URL.revokeObjectURL = (url) => {
+    window.liveUrls.delete(url);
+    revoke(url);
+  };
+}
+
+// The page's Blobs and Files of over 1 MB, as [kind, size], after a garbage
+// collection (Chromium's DevTools protocol). Every handle is let go after,
+// as the count's own array would keep them.
+async function largeBlobs(page) {
+  const session = await page.puppeteer.createCDPSession();
+  try {
+    await session.send("HeapProfiler.enable");
+    await session.send("HeapProfiler.collectGarbage");
+    const prototype = await page.puppeteer.evaluateHandle(() => Blob.prototype);
+    const found = await page.puppeteer.queryObjects(prototype);
+    const large = await found.evaluate((objects) =>
+      objects.flatMap((object) => {
+        // The prototypes themselves are among them, and have no size.
+        try {
+          return object.size > 1e6 ? [[object instanceof File ? "File" : "Blob", object.size]] : [];
+        } catch {
+          return [];
+        }
+      }),
+    );
+    await found.dispose();
+    await prototype.dispose();
+    return large;
+  } finally {
+    await session.detach();
+  }
+}
+
 // Per layer of the native SVG: its number, in order.
 function nativeLayers(svg) {
   return [...svg.matchAll(/<g class="layer" data-layer="([^"]+)">/g)].map((match) => match[1]);
@@ -254,8 +299,16 @@ async function markedSite(scratch, mark) {
   await append("main.js", `\ndocument.documentElement.dataset.build = "${mark}";\n`);
   await append("worker.js", `\nself.padloomBuild = "${mark}";\n`);
   await append("padloom-core.js", `\nself.padloomCoreBuild = "${mark}";\n`);
-  const sw = path.join(root, "sw.js");
-  await writeFile(sw, (await readFile(sw, "utf8")).replace(/const build = "([0-9a-f]+)";/, `const build = "$1-${mark}";`));
+  // The page names its version as sw.js does.
+  for (const [name, pattern, marked] of [
+    ["sw.js", /const build = "([0-9a-f]+)";/, `const build = "$1-${mark}";`],
+    ["index.html", /<meta name="padloom-build" content="([0-9a-f]+)">/, `<meta name="padloom-build" content="$1-${mark}">`],
+  ]) {
+    const file = path.join(root, name);
+    const text = await readFile(file, "utf8");
+    assert.match(text, pattern);
+    await writeFile(file, text.replace(pattern, marked));
+  }
   return root;
 }
 
@@ -284,6 +337,40 @@ async function versionsRunning(page) {
     assert.ok(Date.now() < deadline, "the page's two workers did not start");
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
+}
+
+// A second tab beside `page`, in its browser context (so with its service
+// worker and caches), with the calls versionsRunning and choose make:
+// Chromium's, through puppeteer.
+async function tabBeside(page, init) {
+  const tab = await page.puppeteer.browserContext().newPage();
+  await tab.setViewport({ width: 1280, height: 900 });
+  await tab.evaluateOnNewDocument(init.map((fn) => `(${fn})();`).join("\n"));
+  return {
+    puppeteer: tab,
+    goto: (url) => tab.goto(url, { waitUntil: "load" }),
+    evaluate: (fn, ...args) => tab.evaluate(fn, ...args),
+    waitFor: async (fn, args = [], { timeout = 60000 } = {}) => {
+      await tab.waitForFunction(fn, { timeout, polling: 50 }, ...args);
+    },
+    // A tab behind another draws no frames, and a click waits for one.
+    click: async (selector) => {
+      await tab.bringToFront();
+      await tab.click(selector);
+    },
+    // In front too while it converts: a tab behind another polls slowly.
+    upload: async (selector, files) => {
+      await tab.bringToFront();
+      await (await tab.$(selector)).uploadFile(...files);
+    },
+    inWorkers: (fn) => Promise.all(tab.workers().map((worker) => worker.evaluate(fn).catch(() => null))),
+    close: () => tab.close(),
+  };
+}
+
+// Until the page's document is a new one, loaded (after a reload it started itself).
+function reloaded(page, before) {
+  return page.waitFor((before) => performance.timeOrigin > before && document.readyState === "complete", [before]);
 }
 
 export function describePipeline(engineName) {
@@ -437,6 +524,54 @@ export function describePipeline(engineName) {
       }
     });
 
+    test("Board.txt, board.txt and a\\b.txt: the zip's names differ ignoring case and hold no \\", async () => {
+      const folder = path.join(scratch, "cased");
+      await mkdir(folder, { recursive: true });
+      const listings = ["Board.txt", "board.txt", "a\\b.txt"].map((name) => path.join(folder, name));
+      for (const listing of listings) await cp(sample, listing);
+      const page = await openPage();
+      try {
+        await choose(page, listings);
+        const links = await page.evaluate(() =>
+          [...document.querySelectorAll("li.result a[download]:not(#download-all)")].map((link) => link.getAttribute("download")),
+        );
+        assert.equal(links.length, 3);
+        const href = await page.evaluate(() => document.getElementById("download-all").href);
+        const entries = readZip(await blobBytes(page, href));
+        const names = entries.map((entry) => entry.name);
+        assert.deepEqual(names, ["Board.pcb", "board (2).pcb", "a_b.pcb"]);
+        assert.equal(new Set(names.map((name) => name.toLowerCase())).size, 3, names.join(", "));
+        const native = await convertNatively(sample, ".");
+        for (const entry of entries) assert.ok(entry.data.equals(native.bytes), `${entry.name}: the native bytes`);
+      } finally {
+        await page.close();
+      }
+    });
+
+    test(
+      "Clear finished lets go of a 20 MB listing: no File or Blob of over 1 MB left after a garbage collection, every URL revoked",
+      { skip: needs("devtools") },
+      async () => {
+        const big = await generated(scratch, "20M", "twenty-megabytes.txt");
+        // No recordBlobs here: it keeps every Blob. Only the URLs' strings are kept.
+        const page = await engine.open({ init: [watchUrls] });
+        try {
+          await page.goto(site.url);
+          await choose(page, [big]);
+          await drawingsDone(page);
+          assert.equal(await page.evaluate(() => document.querySelector("li.result").dataset.outcome), "converted");
+          const before = await largeBlobs(page);
+          assert.ok(before.some(([kind]) => kind === "File"), `the count sees the listing: ${JSON.stringify(before)}`);
+          assert.ok(before.some(([kind]) => kind === "Blob"), `the count sees its output: ${JSON.stringify(before)}`);
+          await page.click("#clear");
+          assert.deepEqual(await largeBlobs(page), []);
+          assert.deepEqual(await page.evaluate(() => [...window.liveUrls]), []);
+        } finally {
+          await page.close();
+        }
+      },
+    );
+
     test("a worker whose core failed to start is replaced, for the next listing and for its drawing", async () => {
       const own = await serveRoot(siteDir);
       own.answer = (pathname) => (pathname.endsWith(".wasm") ? 503 : null);
@@ -520,6 +655,82 @@ export function describePipeline(engineName) {
           assert.equal(await hidden("update"), true);
         } finally {
           await page.close();
+          await own.close();
+        }
+      },
+    );
+
+    test(
+      "two tabs of version 1, version 2 served, reload in one: the other runs version 1 whole, a cancel and a new conversion too, and its own reload brings version 2",
+      { skip: needs("workers", "devtools") },
+      async () => {
+        const one = await markedSite(scratch, "tabs-v1");
+        const two = await markedSite(scratch, "tabs-v2");
+        const big = await generated(scratch, "20M", "tabs-large.txt");
+        const own = await serveRoot(one);
+        const first = await openPage(own.url);
+        let second = null;
+        const notice = (tab) => tab.waitFor(() => !document.getElementById("update").hidden);
+        const kept = (tab) => tab.evaluate(async () => (await caches.keys()).filter((name) => name.startsWith("padloom-site-")).sort());
+        try {
+          await first.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+          await first.reload();
+          second = await tabBeside(first, [recordBlobs, watchPage]);
+          await second.goto(own.url);
+          assert.ok(await second.evaluate(() => Boolean(navigator.serviceWorker.controller)));
+          assert.deepEqual(await versionsRunning(second), ["tabs-v1"]);
+
+          own.root = two;
+          await first.reload();
+          await notice(first);
+          await notice(second);
+
+          const before = await first.evaluate(() => performance.timeOrigin);
+          await first.puppeteer.bringToFront();
+          await first.click("#update button");
+          await reloaded(first, before);
+          assert.deepEqual(await versionsRunning(first), ["tabs-v2"]);
+          // The second tab now hears from version 2's service worker, and
+          // still runs version 1, its files kept for it.
+          await second.waitFor(() => navigator.serviceWorker.controller?.state === "activated");
+          assert.deepEqual(await versionsRunning(second), ["tabs-v1"]);
+
+          // A cancel ends its converter's worker; the next listing starts a new one.
+          await second.upload("#listings", [big]);
+          await second.waitFor(() => {
+            const progress = document.querySelector("li.result:last-child progress");
+            return progress.value > 0 && progress.value < progress.max;
+          });
+          await second.click("li.result:last-child button.cancel");
+          await choose(second, [sample]);
+          const outcomes = await second.evaluate(() => [...document.querySelectorAll("li.result")].map((item) => item.dataset.outcome));
+          assert.deepEqual(outcomes, ["cancelled", "converted"]);
+          const { href } = await second.evaluate(() => ({ href: document.querySelector("li.result:last-child a[download]").href }));
+          assert.ok((await blobBytes(second, href)).equals((await convertNatively(sample, ".")).bytes));
+          assert.deepEqual(await versionsRunning(second), ["tabs-v1"], "no worker of version 2 under the version 1 page");
+          assert.deepEqual(await pageErrors(second), []);
+          assert.equal(
+            (await kept(second)).filter((name) => name.endsWith("-tabs-v1")).length,
+            1,
+            "version 1's files are kept while a page runs it",
+          );
+
+          // Its own notice still reloads it, into version 2.
+          const secondBefore = await second.evaluate(() => performance.timeOrigin);
+          await second.click("#update button");
+          await reloaded(second, secondBefore);
+          assert.deepEqual(await versionsRunning(second), ["tabs-v2"]);
+          assert.equal(await second.evaluate(() => document.getElementById("update").hidden), true);
+          // No page runs version 1 any more: its files go.
+          await second.waitFor(
+            async () => (await caches.keys()).filter((name) => name.startsWith("padloom-site-")).length === 1,
+            [],
+            { timeout: 60000 },
+          );
+          assert.match((await kept(second))[0], /-tabs-v2$/);
+        } finally {
+          await second?.close();
+          await first.close();
           await own.close();
         }
       },
