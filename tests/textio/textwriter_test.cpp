@@ -108,7 +108,7 @@ TEST_F(TextWriterTest, PieceRoomWhereverTheWriterBuffers) {
 }
 
 // A piece may take less than the room it asked for, never more: the count
-// handed back is checked against the room given.
+// handed back is checked against the room given (textwriter_contract_test.cpp).
 TEST_F(TextWriterTest, PieceWrittenHandsBackAtMostTheRoomGiven) {
     const std::string path = PathOf("board.pcb");
     TextWriter writer;
@@ -120,26 +120,6 @@ TEST_F(TextWriterTest, PieceWrittenHandsBackAtMostTheRoomGiven) {
     writer.WriteText("x");
     writer.Close();
     EXPECT_EQ(Content(path), "-7 x");
-#ifdef NDEBUG
-    GTEST_SKIP() << "assertions are compiled out of this build";
-#else
-    EXPECT_DEATH(
-        {
-            TextWriter other;
-            other.Create(PathOf("other.pcb"));
-            if (other.PieceRoom(3) != nullptr) {
-                other.PieceWritten(4);
-            }
-        },
-        "room given");
-    EXPECT_DEATH(
-        {
-            TextWriter other;
-            other.Create(PathOf("other.pcb"));
-            other.PieceWritten(1);  // no room asked for
-        },
-        "room given");
-#endif
 }
 
 TEST_F(TextWriterTest, CreateEmptiesAnExistingFileAtOnce) {
