@@ -132,6 +132,14 @@ TEST_F(TextWriterTest, CreateEmptiesAnExistingFileAtOnce) {
     EXPECT_EQ(Content(path), "new\r\n");
 }
 
+// A program has no standard streams until it says so, as the window program
+// never does: read before any test sets it (the flag is constant-initialised).
+const bool standardStreamsAtStart = StandardStreamsAvailable();
+
+TEST(StandardStreams, AreMissingUntilTheProgramSaysSo) {
+    EXPECT_FALSE(standardStreamsAtStart);
+}
+
 TEST_F(TextWriterTest, UseAfterCloseFails) {
     TextWriter writer;
     EXPECT_IN_OUT_ERROR(writer.WriteText("x"), 103, "I/O error 103");
