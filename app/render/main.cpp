@@ -35,7 +35,8 @@ constexpr const char* HelpText =
     "Failures go to standard error with the place they arose:\n"
     "  padloom-render: board.pcb:9: expected 11 values on a track line, found 9\n"
     "\n"
-    "Exit status: 0 drawn, 1 failed (OUT.svg left as it was), 64 wrong usage.\n";
+    "Exit status: 0 drawn, 1 failed or OUT.svg is BOARD.pcb (OUT.svg left as it\n"
+    "was), 64 wrong usage.\n";
 
 int WrongUsage(const std::string& complaint) {
     return padloom::WrongUsage("padloom-render", complaint, UsageLine);
