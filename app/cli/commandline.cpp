@@ -128,6 +128,13 @@ Options ParseArguments(const std::vector<std::string>& arguments) {
 }
 
 std::vector<Job> PlanJobs(const Options& options) {
+    // The core takes an empty path for a standard stream, which an unset
+    // shell variable must not turn into.
+    for (const std::string& operand : options.operands) {
+        if (operand.empty()) {
+            throw UsageError("an empty path names no file ('-' names a standard stream)");
+        }
+    }
     std::vector<Job> jobs;
     if (!options.batch) {
         if (options.operands.size() != 2) {

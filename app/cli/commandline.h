@@ -39,7 +39,7 @@ Options ParseArguments(const std::vector<std::string>& arguments);
 // The conversions the operands ask for: SOURCE DEST, or with an output
 // folder each SOURCE into DIR/NAME.pcb, NAME being SOURCE's file name without
 // its last extension ("boards/main.v2.txt" -> "DIR/main.v2.pcb").
-// Throws UsageError for a wrong number of operands, "-" in a batch, two
+// Throws UsageError for a wrong number of operands, an empty one, "-" in a batch, two
 // sources of one NAME, or an output folder that is not there, before anything
 // is converted.
 std::vector<Job> PlanJobs(const Options& options);

@@ -13,6 +13,7 @@
 #include "app/cli/progress.h"
 #include "app/cli/summary.h"
 #include "app/common/consoletext.h"
+#include "app/common/filesystem.h"
 #include "app/common/standardstreams.h"
 #include "app/common/version.h"
 #include "convert/convert.h"
@@ -90,6 +91,37 @@ std::string Shown(const std::string& argument, const char* stream) {
     return argument == "-" ? stream : argument;
 }
 
+// The reason shown after a file failure's code: what happened where we know
+// it, else the system's own words ("I/O error 112. (No space left on
+// device)"). The window shows the message alone.
+std::string FailureReason(const Job& job, const padloom::ConversionReport& report, int code) {
+    if (code == padloom::InOutCode::SharingViolation) {
+        const bool itself = report.FailedFile == padloom::ConversionFile::Destination &&
+                            job.source != "-" && job.destination != "-" &&
+                            padloom::SameFile(job.source, job.destination);
+        return itself ? "the same file as the source" : "the file is in use elsewhere";
+    }
+    return padloom::SystemReason(code);
+}
+
+// A real that fails to read and holds the decimal mark not in use: what
+// --decimal-mark would do about it, or nothing.
+std::string DecimalMarkHint(const std::string& message) {
+    constexpr std::string_view Ending = "' is not a valid floating point value";
+    if (message.size() <= Ending.size() + 1 || message.front() != '\'' ||
+        message.compare(message.size() - Ending.size(), Ending.size(), Ending) != 0) {
+        return {};
+    }
+    const std::string field = message.substr(1, message.size() - Ending.size() - 1);
+    const char used = padloom::DecimalMark();
+    const char other = used == '.' ? ',' : '.';
+    if (field.find(other) == std::string::npos) {
+        return {};
+    }
+    return std::string("reals are read with '") + used + "' here; --decimal-mark=" + other +
+           " reads them with '" + other + "'";
+}
+
 std::string FailurePlace(const Job& job, const padloom::ConversionReport& report) {
     switch (report.FailedFile) {
         case padloom::ConversionFile::Source: {
@@ -132,14 +164,18 @@ int RunJob(const Job& job, const Options& options, bool showProgress) {
         progress.Clear();
         const auto* known = dynamic_cast<const padloom::Exception*>(&failure);
         std::string text = padloom::FailureText(known ? known->Message() : failure.what());
-        // A file failure adds the system's own reason: "I/O error 112. (No
-        // space left on device)". The window shows the message alone.
         if (const auto* file = dynamic_cast<const padloom::EInOutError*>(&failure)) {
-            if (const std::string reason = padloom::SystemReason(file->Code()); !reason.empty()) {
+            if (const std::string reason = FailureReason(job, report, file->Code());
+                !reason.empty()) {
                 text += " (" + reason + ")";
             }
         }
         Complain(FailurePlace(job, report), text);
+        if (dynamic_cast<const padloom::EConvertError*>(&failure) != nullptr) {
+            if (const std::string hint = DecimalMarkHint(known->Message()); !hint.empty()) {
+                Complain(FailurePlace(job, report), hint);
+            }
+        }
         return ExitFailed;
     }
     if (report.HeaderRejected) {
@@ -174,6 +210,7 @@ int main(int argc, char** argv) {
     }
 
     padloom::SetStandardStreamsAvailable(true);
+    padloom::ReportFileSizeLimitAsFailure();
     padloom::EstablishArithmetic();
     padloom::SetDecimalMark(options.decimalMark != 0 ? options.decimalMark
                                                      : padloom::RegionalDecimalMark());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/common/consoletext.h"
+#include "app/common/filesystem.h"
 #include "app/common/standardstreams.h"
 #include "app/common/version.h"
 #include "render/renderfile.h"
@@ -34,7 +35,8 @@ constexpr const char* HelpText =
     "Failures go to standard error with the place they arose:\n"
     "  padloom-render: board.pcb:9: expected 11 values on a track line, found 9\n"
     "\n"
-    "Exit status: 0 drawn, 1 failed (OUT.svg left as it was), 64 wrong usage.\n";
+    "Exit status: 0 drawn, 1 failed or OUT.svg is BOARD.pcb (OUT.svg left as it\n"
+    "was), 64 wrong usage.\n";
 
 int WrongUsage(const std::string& complaint) {
     return padloom::WrongUsage("padloom-render", complaint, UsageLine);
@@ -75,6 +77,14 @@ int main(int argc, char** argv) {
     if (paths.size() != 2) {
         return WrongUsage("expected two paths, found " + std::to_string(paths.size()));
     }
+    // A picture over its own board would lose the board: compared as files,
+    // so "board.pcb" and "./board.pcb" are one.
+    if (paths[0] != "-" && paths[1] != "-" && padloom::SameFile(paths[0], paths[1])) {
+        Print(stderr, "padloom-render: " + paths[1] + ": the same file as " + paths[0] +
+                          "; the picture would replace the board\n");
+        return ExitFailed;
+    }
+    padloom::ReportFileSizeLimitAsFailure();
     try {
         padloom::RenderPcbFile(RenderPath(paths[0]), RenderPath(paths[1]));
     } catch (const std::exception& failure) {

@@ -1,9 +1,38 @@
 // The window as it starts: its title, layout, keyboard and program title.
 
+#include <QImage>
+#include <QPainter>
+
 #include "windowfixture.h"
 
 class WindowStartTest : public WindowFixture {
     Q_OBJECT
+
+    // One past the rightmost column of an image that holds a pixel unlike its
+    // top-left one (the background); 0 for none.
+    static int InkEnd(const QImage& image) {
+        const QRgb background = image.pixel(0, 0);
+        for (int x = image.width() - 1; x >= 0; --x) {
+            for (int y = 0; y < image.height(); ++y) {
+                if (image.pixel(x, y) != background) {
+                    return x + 1;
+                }
+            }
+        }
+        return 0;
+    }
+    // The same for a text drawn at the left of an image far wider than it.
+    static int InkEnd(const QString& text, const QFont& font) {
+        QImage image(1000, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(0, 0, image.width(), image.height()), Qt::AlignLeft | Qt::AlignTop,
+                         text);
+        painter.end();
+        return InkEnd(image);
+    }
 
 private slots:
     void init() { SetUp(); }
@@ -63,11 +92,22 @@ private slots:
         QFETCH(int, which);
         QFETCH(QString, text);
         QFETCH(QPoint, corner);
-        const QLabel* label = which == 1 ? form_->Label1 : form_->Label2;
+        QLabel* const label = which == 1 ? form_->Label1 : form_->Label2;
         QCOMPARE(label->text(), text);
         QCOMPARE(label->pos(), corner);
         QCOMPARE(label->height(), 13);
-        QCOMPARE(label->width(), QFontMetrics(form_->font()).horizontalAdvance(text));
+        // The width is the text's, measured by its ink rather than by the
+        // window's own call: the label shows the ink of its text whole, as the
+        // text drawn without bounds has it, and ends where the text's last
+        // character (a blank for Label1) ends, inside its path box's column.
+        const int inkEnd = InkEnd(text, form_->font());
+        QVERIFY(inkEnd > 0);
+        QCOMPARE(InkEnd(label->grab().toImage()), inkEnd);
+        const int trailing =
+            text.endsWith(' ') ? QFontMetrics(form_->font()).horizontalAdvance(' ') : 0;
+        QVERIFY2(label->width() >= inkEnd + trailing - 1 && label->width() <= inkEnd + trailing + 2,
+                 qPrintable(QStringLiteral("width %1, ink to %2").arg(label->width()).arg(inkEnd)));
+        QVERIFY(label->geometry().right() < form_->Edit1->geometry().right());
         QCOMPARE(label->focusPolicy(), Qt::NoFocus);
     }
 

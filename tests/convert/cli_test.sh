@@ -66,11 +66,15 @@ check "failed conversion: status" 1 "$status"
 check "failed conversion: message" "padloom-convert: broken.txt:3: '' is not a valid integer value." "$err"
 check "failed conversion: residue kept" "$(printf 'PCB FILE 6 VERSION 1.10\r\n0 0 0 0 0 0 0 0 0 0\r\nFT\r\n0 0 100 0 200 ')" "$(cat out.pcb)"
 
+# Onto itself, however the destination is spelt: the reason says what
+# happened, on every platform in the same words.
 cp good.txt self.txt
-run self.txt self.txt
-check "onto itself: status" 1 "$status"
-check_message "onto itself: message" "padloom-convert: self.txt: I/O error 32. (Resource temporarily unavailable)" "$err"
-cmp -s good.txt self.txt || check "onto itself: file unchanged" "$(cat good.txt)" "$(cat self.txt)"
+for destination in self.txt ./self.txt; do
+    run self.txt "$destination"
+    check "onto itself as $destination: status" 1 "$status"
+    check "onto itself as $destination: message" "padloom-convert: $destination: I/O error 32. (the same file as the source)" "$err"
+    cmp -s good.txt self.txt || check "onto itself as $destination: file unchanged" "$(cat good.txt)" "$(cat self.txt)"
+done
 
 run good.txt /dev/full
 check "full device: status" 1 "$status"
@@ -150,7 +154,7 @@ run --decimal-mark , good.txt out.pcb
 check "--decimal-mark , : integers are not affected" 0 "$status"
 printf 'listing\r\nBEGIN\r\nTorus\t16\t\t\t\t2540\t2540\t1270\t254\t\t45.5\t90\t\r\n' >arc-point.txt
 run --decimal-mark , arc-point.txt arc.pcb
-check "--decimal-mark , : a point fails" "padloom-convert: arc-point.txt:3: '45.5' is not a valid floating point value." "$err"
+check "--decimal-mark , : a point fails, and the option that reads it is named" "$(printf '%s\n' "padloom-convert: arc-point.txt:3: '45.5' is not a valid floating point value." "padloom-convert: arc-point.txt:3: reals are read with ',' here; --decimal-mark=. reads them with '.'")" "$err"
 
 # Where each failure arose: "padloom-convert: FILE[:LINE]: MESSAGE" on
 # standard error, status 1 (2 for the header), stdout clean. Listings are
@@ -166,11 +170,11 @@ while IFS='|' read -r name listing args expected; do
     want=1
     [[ $expected == *"Unkown format of file" ]] && want=2
     check "place [$name]: status" "$want" "$status"
-    check_message "place [$name]: message" "padloom-convert: $expected" "$err"
+    check_message "place [$name]: message" "$(printf '%b' "padloom-convert: $expected")" "$err"
     check "place [$name]: stdout clean" "" "$out"
 done <<TABLE
 line-integer|${begin}Linie\t16\t1\t0\tN\tZZ\t0\t0\t0\t0\t\r\n|SOURCE out.pcb|line-integer.txt:3: 'ZZ' is not a valid integer value.
-rectangle-real|${begin}${cr_lines}Rechteck\t20\t1\t0\to\t1,5\t0\t1\t1\t\r\n|SOURCE out.pcb|rectangle-real.txt:6: '1,5' is not a valid floating point value.
+rectangle-real|${begin}${cr_lines}Rechteck\t20\t1\t0\to\t1,5\t0\t1\t1\t\r\n|SOURCE out.pcb|rectangle-real.txt:6: '1,5' is not a valid floating point value.\npadloom-convert: rectangle-real.txt:6: reals are read with '.' here; --decimal-mark=, reads them with ','
 arc-overflow|${begin}${cr_lines}${cr_lines}Torus\t16\t1\t0\tN\t2540\t2540\t1270\t254\t0\t1e400\t90\t\r\n|SOURCE out.pcb|arc-overflow.txt:9: Floating point overflow.
 text-invalid-op|${begin}\n\n\nText\t2\tv\t0\t1\t254\t254\tS\t254\t0\t0\t0\t0\t0\t0\t0\t1e19\t\r\n|SOURCE out.pcb|text-invalid-op.txt:6: Invalid floating point operation.
 pad-integer|${begin}\rPunkt\t1\tGND\t0\t1\t2540\t12.7\tround\t1524\t1524\t0\t813\t\r\n|SOURCE out.pcb|pad-integer.txt:3: '12.7' is not a valid integer value.
@@ -182,7 +186,7 @@ missing-source||missing.txt out.pcb|missing.txt: File not found. (No such file o
 missing-folder|${begin}|SOURCE nofolder/out.pcb|nofolder/out.pcb: Invalid filename. (No such file or directory)
 source-folder||locales out.pcb|locales: File access denied. (Is a directory)
 destination-folder|${begin}|SOURCE locales|locales: File access denied. (Is a directory)
-onto-itself|${begin}|SOURCE SOURCE|onto-itself.txt: I/O error 32. (Resource temporarily unavailable)
+onto-itself|${begin}|SOURCE SOURCE|onto-itself.txt: I/O error 32. (the same file as the source)
 full-device|${begin}Linie\t16\t\t\t\t2540\t0\t5080\t2540\t254\t\r\n|SOURCE /dev/full|/dev/full: I/O error 112. (No space left on device)
 TABLE
 
@@ -312,6 +316,23 @@ good.txt a.pcb b.pcb|expects a SOURCE and a DEST, or -o DIR and SOURCEs
 -o nofolder good.txt sub/first.txt|no folder 'nofolder' to convert into
 -o good.txt sub/first.txt|no folder 'good.txt' to convert into
 TABLE
+
+# An empty operand is wrong usage, not a standard stream (an unset shell
+# variable gives one): nothing is read, converted or written.
+empty_operand() {  # what, arguments...
+    local what=$1
+    shift
+    rm -f out.pcb
+    "$tool" "$@" </dev/null >stdout 2>stderr
+    check "empty operand [$what]: status" 64 "$?"
+    check "empty operand [$what]: complaint" "padloom-convert: an empty path names no file ('-' names a standard stream)" "$(head -n 1 stderr)"
+    check "empty operand [$what]: stdout clean" "" "$(cat stdout)"
+    check "empty operand [$what]: nothing written" "" "$(ls batch; ls out.pcb 2>/dev/null)"
+}
+empty_operand 'SOURCE ""' good.txt ""
+empty_operand '"" DEST' "" out.pcb
+empty_operand '-o DIR SOURCE ""' -o batch good.txt ""
+empty_operand '-o DIR "" SOURCE' -o batch "" good.txt
 
 # Progress: never on a standard error that is not a terminal, however long
 # the conversion runs. Standard input is held back for over a second so the

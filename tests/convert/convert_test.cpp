@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,89 @@ TEST(ConvertReport, KeepsThePassedOverLinesWithTheirText) {
     EXPECT_EQ(report.PassedOverTexts[2], "junk 0");
     EXPECT_EQ(report.PassedOverLines.back(), 24u);
     EXPECT_EQ(report.PassedOverTexts.back(), "junk 17");
+}
+
+ConversionReport ReportOf(const std::string& listing) {
+    testing::TempFolder folder;
+    testing::WriteBytes(folder.File("listing.txt"), listing);
+    ConversionReport report;
+    Convert(
+        folder.File("listing.txt"), folder.File("board.pcb"), [](const std::string&) {}, report);
+    return report;
+}
+
+// Each primitive counts once in its kind, one off the layer map apart and not
+// as passed over; "Bauteil" counts as a component, "END" does not.
+TEST(ConvertReport, CountsEachLineInItsKind) {
+    const std::string rectangle =
+        Record({"Rechteck", "20", "", "", "", "254", "508", "127", "254"});
+    const std::string arc =
+        Record({"Torus", "16", "", "", "", "2540", "2540", "1270", "254", "", "0", "90"});
+    const std::string offMap[] = {
+        Record({"Rechteck", "1", "", "", "", "254", "508", "127", "254"}),
+        Record({"Linie", "1", "", "", "", "2540", "0", "5080", "2540", "254"}),
+        Record({"Torus", "0", "", "", "", "2540", "2540", "1270", "254", "", "0", "90"}),
+        Text("17", "S"),
+    };
+    struct Counts {
+        std::uint64_t rectangles, lines, arcs, texts, pads, packages, components, offMap,
+            passedOver;
+        bool operator==(const Counts&) const = default;
+    };
+    const struct {
+        const char* name;
+        std::string listing;
+        Counts counts;
+    } cases[] = {
+        {"one of each kind",
+         Listing({rectangle, Line, arc, Text("2", "S"), Pad}),
+         {1, 1, 1, 1, 1, 0, 0, 0, 0}},
+        {"off the layer map",
+         Listing({offMap[0], offMap[1], offMap[2], offMap[3]}),
+         {0, 0, 0, 0, 0, 0, 0, 4, 0}},
+        {"components",
+         Listing({"Bauteil", Package, Pad, "END", "Bauteil", Package, "END", "END", "Bauteil"}),
+         {0, 0, 0, 0, 1, 2, 3, 0, 0}},
+        {"markers before the section",
+         Listing({"END", Package, "no keyword"}),
+         {0, 0, 0, 0, 0, 0, 0, 0, 3}},
+    };
+    for (const auto& c : cases) {
+        const ConversionReport r = ReportOf(c.listing);
+        const Counts counts{r.Rectangles, r.LineRecords, r.Arcs,   r.Texts,     r.Pads,
+                            r.Packages,   r.Components,  r.OffMap, r.PassedOver};
+        EXPECT_TRUE(counts == c.counts) << c.name;
+    }
+}
+
+// Progress is told after every ProgressLines lines read, never in between,
+// with the bytes read by then: at least those lines, at most a read ahead more.
+TEST(ConvertReport, TellsTheProgressEveryProgressLinesLines) {
+    const std::string line = "no keyword";  // 12 bytes with CR LF
+    std::string listing = Listing({});
+    const std::uint64_t lines = 2 * ConversionReport::ProgressLines + 100;
+    while (listing.size() < lines * 12) {
+        listing += line + "\r\n";
+    }
+    // The header lines are 21 and 7 bytes: lines 1 to n end at 12 n + 4.
+    testing::TempFolder folder;
+    testing::WriteBytes(folder.File("listing.txt"), listing);
+    ConversionReport report;
+    std::vector<std::uint64_t> told;
+    std::vector<std::uint64_t> toldAtLine;
+    report.Progress = [&](std::uint64_t bytesRead) {
+        told.push_back(bytesRead);
+        toldAtLine.push_back(report.Lines);
+    };
+    Convert(
+        folder.File("listing.txt"), folder.File("board.pcb"), [](const std::string&) {}, report);
+    ASSERT_EQ(told.size(), 2u);
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        const std::uint64_t end = 12 * (i + 1) * ConversionReport::ProgressLines + 4;
+        EXPECT_EQ(toldAtLine[i], (i + 1) * ConversionReport::ProgressLines);
+        EXPECT_GE(told[i], end) << i;
+        EXPECT_LT(told[i], end + 32 * 128) << i;
+    }
 }
 
 }  // namespace

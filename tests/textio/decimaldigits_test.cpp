@@ -100,6 +100,50 @@ TEST(BigNumberTest, DividesWhenTheEstimatedDigitIsOneTooLarge) {
     }
 }
 
+// The sticky bit of the slow paths: whether any bit below a position is set,
+// at and across limb bounds and beyond the top.
+TEST(BigNumberTest, TellsWhetherAnyBitBelowAPositionIsSet) {
+    const Wide bit40 = Wide{1} << 40;
+    const struct {
+        Wide value;
+        int position;
+        bool any;
+    } cases[] = {
+        {bit40, 40, false},
+        {bit40, 41, true},
+        {bit40, 32, false},
+        {bit40, 64, true},
+        {bit40, 200, true},
+        {1, 0, false},
+        {1, 1, true},
+        {1, 32, true},
+        {0x80000000, 31, false},
+        {0x80000000, 32, true},
+        {Wide{1} << 64 | 1, 1, true},
+        {Wide{1} << 64, 64, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BigNumber(c.value).AnyBitBelow(c.position), c.any)
+            << BitLength(c.value) << " bits, below " << c.position;
+    }
+    EXPECT_FALSE(BigNumber().AnyBitBelow(100));
+}
+
+// Products and multiples keep no zero limb on top: lengths and divisions read
+// the top limb as the number's highest.
+TEST(BigNumberTest, KeepsNoZeroLimbOnTop) {
+    const BigNumber ten = BigNumber(5) * BigNumber(2);  // two limbs made, one kept
+    EXPECT_EQ(4, ten.BitLength());
+    bool remainder = true;
+    EXPECT_TRUE(BigNumber::Divide(Power(10, 30), ten, remainder) ==
+                Wide{1000000000000000000} * 100000000000);
+    EXPECT_FALSE(remainder);
+    BigNumber zero(12345);
+    zero.MultiplyAdd(0, 0);
+    EXPECT_TRUE(zero.IsZero());
+    EXPECT_EQ(0, zero.BitLength());
+}
+
 TEST(BigNumberTest, PowersOfFiveFromTheTable) {
     bool remainder = false;
     EXPECT_TRUE(BigNumber::Divide(FivePower(0), BigNumber(1), remainder) == 1);

@@ -53,6 +53,11 @@ TEST(ParseIntegerTest, AcceptsDecimalAndHexForms) {
         {"  42", 42},
         {"2147483647", 2147483647},
         {"-2147483648", -2147483647 - 1},
+        // negatives past the short decimal: a blank, leading zeros, 9 or 10 digits
+        {" -42", -42},
+        {"-0000000017", -17},
+        {"-123456789", -123456789},
+        {"-2147483647", -2147483647},
         {"$1F", 31},
         {"0x1f", 31},
         {"x1F", 31},

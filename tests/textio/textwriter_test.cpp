@@ -108,7 +108,7 @@ TEST_F(TextWriterTest, PieceRoomWhereverTheWriterBuffers) {
 }
 
 // A piece may take less than the room it asked for, never more: the count
-// handed back is checked against the room given.
+// handed back is checked against the room given (textwriter_contract_test.cpp).
 TEST_F(TextWriterTest, PieceWrittenHandsBackAtMostTheRoomGiven) {
     const std::string path = PathOf("board.pcb");
     TextWriter writer;
@@ -120,26 +120,6 @@ TEST_F(TextWriterTest, PieceWrittenHandsBackAtMostTheRoomGiven) {
     writer.WriteText("x");
     writer.Close();
     EXPECT_EQ(Content(path), "-7 x");
-#ifdef NDEBUG
-    GTEST_SKIP() << "assertions are compiled out of this build";
-#else
-    EXPECT_DEATH(
-        {
-            TextWriter other;
-            other.Create(PathOf("other.pcb"));
-            if (other.PieceRoom(3) != nullptr) {
-                other.PieceWritten(4);
-            }
-        },
-        "room given");
-    EXPECT_DEATH(
-        {
-            TextWriter other;
-            other.Create(PathOf("other.pcb"));
-            other.PieceWritten(1);  // no room asked for
-        },
-        "room given");
-#endif
 }
 
 TEST_F(TextWriterTest, CreateEmptiesAnExistingFileAtOnce) {
@@ -150,6 +130,14 @@ TEST_F(TextWriterTest, CreateEmptiesAnExistingFileAtOnce) {
     writer.WriteLine("new");
     writer.Close();
     EXPECT_EQ(Content(path), "new\r\n");
+}
+
+// A program has no standard streams until it says so, as the window program
+// never does: read before any test sets it (the flag is constant-initialised).
+const bool standardStreamsAtStart = StandardStreamsAvailable();
+
+TEST(StandardStreams, AreMissingUntilTheProgramSaysSo) {
+    EXPECT_FALSE(standardStreamsAtStart);
 }
 
 TEST_F(TextWriterTest, UseAfterCloseFails) {

@@ -83,6 +83,30 @@ int PrepareForWriting(WritableFile& file, bool created, const char* path) {
     return 0;
 }
 
+// A failed block write leaves nothing of its block: a write that the system
+// cut short (a file size limit, a disk that fills mid-block) may have taken
+// part of it, which a regular file gives back by being cut to its length
+// before the block. A pipe or a device cannot give back what it took, so
+// there those bytes stay passed on; the failure's code is kept either way.
+void TakeBack(int descriptor, std::size_t taken) {
+    struct stat status;
+    if (taken == 0 || ::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return;
+    }
+    const off_t end = ::lseek(descriptor, 0, SEEK_CUR);
+    if (end < static_cast<off_t>(taken)) {
+        return;
+    }
+    const off_t before = end - static_cast<off_t>(taken);
+    int result;
+    do {
+        result = ::ftruncate(descriptor, before);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0) {
+        ::lseek(descriptor, before, SEEK_SET);
+    }
+}
+
 }  // namespace
 
 int CloseFile(FileHandle file) {
@@ -188,19 +212,22 @@ int ReadBlock(FileHandle file, char* data, std::size_t size, std::size_t& got) {
 }
 
 int WriteBlock(FileHandle file, const char* data, std::size_t size) {
-    while (size != 0) {
-        const ssize_t written = ::write(Descriptor(file), data, size);
+    std::size_t taken = 0;
+    while (taken != size) {
+        const ssize_t written = ::write(Descriptor(file), data + taken, size - taken);
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return SystemCodeOf(errno);
+            const int code = SystemCodeOf(errno);
+            TakeBack(Descriptor(file), taken);
+            return code;
         }
         if (written == 0) {
+            TakeBack(Descriptor(file), taken);
             return InOutCode::DiskFull;  // nothing taken and no reason given: no room left
         }
-        data += written;
-        size -= static_cast<std::size_t>(written);
+        taken += static_cast<std::size_t>(written);
     }
     return 0;
 }

@@ -29,6 +29,21 @@ void RequireValidName(const std::string& path) {
     }
 }
 
+// A failed block write leaves nothing of its block. WriteFile on a full disk
+// takes none of it, but should a write take part before failing, a disk file
+// gives it back by being cut to its length before the block; a pipe or a
+// device cannot, and keeps what it took. The failure's code is kept.
+void TakeBack(HANDLE file, std::size_t taken) {
+    if (taken == 0 || ::GetFileType(file) != FILE_TYPE_DISK) {
+        return;
+    }
+    LARGE_INTEGER back;
+    back.QuadPart = -static_cast<LONGLONG>(taken);
+    if (::SetFilePointerEx(file, back, nullptr, FILE_CURRENT)) {
+        ::SetEndOfFile(file);
+    }
+}
+
 }  // namespace
 
 int CloseFile(FileHandle file) {
@@ -133,16 +148,20 @@ int ReadBlock(FileHandle file, char* data, std::size_t size, std::size_t& got) {
 }
 
 int WriteBlock(FileHandle file, const char* data, std::size_t size) {
-    while (size != 0) {
+    std::size_t taken = 0;
+    while (taken != size) {
         DWORD written = 0;
-        if (!::WriteFile(Handle(file), data, static_cast<DWORD>(size), &written, nullptr)) {
-            return LastCode();
+        if (!::WriteFile(Handle(file), data + taken, static_cast<DWORD>(size - taken), &written,
+                         nullptr)) {
+            const int code = LastCode();
+            TakeBack(Handle(file), taken);
+            return code;
         }
         if (written == 0) {
+            TakeBack(Handle(file), taken);
             return InOutCode::DiskFull;  // nothing taken and no reason given: no room left
         }
-        data += written;
-        size -= written;
+        taken += written;
     }
     return 0;
 }

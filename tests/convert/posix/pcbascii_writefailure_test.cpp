@@ -19,7 +19,9 @@ using testing::ReadBytes;
 using testing::RunInChild;
 using testing::TempFolder;
 
-constexpr rlim_t FileLimit = 200;  // the second block fails part of the way
+// The second block fails part of the way and is taken back whole: the file
+// keeps the first.
+constexpr rlim_t FileLimit = 200;
 
 // Writes `fill` bytes, then pad records with their literal runs as pieces or
 // token by token, until a write fails; the file is what is left. In a child:
@@ -79,7 +81,8 @@ TEST(PcbAsciiWriter, APieceThatFillsAFailingBlockLeavesWhatItsTokensWould) {
         ASSERT_EQ(0, RunInChild([&] { return WriteUntilFailure(tokens, fill, false); })) << fill;
         ASSERT_EQ(0, RunInChild([&] { return WriteUntilFailure(runs, fill, true); })) << fill;
         const std::string expected = ReadBytes(tokens);
-        EXPECT_EQ(FileLimit, expected.size()) << fill;
+        EXPECT_EQ(FileLimit / TextWriter::BufferSize * TextWriter::BufferSize, expected.size())
+            << fill;
         EXPECT_EQ(expected, ReadBytes(runs)) << fill;
     }
 }

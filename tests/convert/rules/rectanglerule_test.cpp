@@ -46,6 +46,13 @@ TEST(RectangleRule, RoundsTheExtentsAndCutsTheCorner) {
         {"negative zeros", Record({"Rechteck", "16", "", "", "", "-10", "-10", "10", "-10"}),
          "CT\r\n0 0 0 0 0 0 6 1 1 0 0\r\nCT\r\n0 0 0 0 0 0 6 1 1 0 0\r\n"
          "CT\r\n0 0 0 0 0 0 6 1 1 0 0\r\nCT\r\n0 0 0 0 0 0 6 1 1 0 0\r\n"},
+        // field 9 across the line's 64th byte: the tabs of the first 64 bytes
+        // end with field 8's, and a long rest follows
+        {"long line",
+         Record({"Rechteck", "20", "1", "0", std::string(33, 'n'), "254", "508", "127", "254"},
+                "Linie\t16\t" + std::string(100, 'r')),
+         "CT\r\n0 0 10 20 10 30 6 17 1 0 0\r\nCT\r\n0 0 10 30 15 30 6 17 1 0 0\r\n"
+         "CT\r\n0 0 15 30 15 20 6 17 1 0 0\r\nCT\r\n0 0 15 20 10 20 6 17 1 0 0\r\n"},
     };
     for (const Case& c : cases) {
         RuleOutput output;

@@ -114,10 +114,17 @@ TEST(Values, SumsGiveTheBitsOfTheExtendedSum) {
             << a << " + " << b << " = " << fast << ", extended " << plain;
     };
     const double edge = 0x1p52;
-    const double values[] = {
-        0.0,    -0.0,       1,     -1,       0.5,         -2.5,      3265,
-        -3265,  edge - 1,   edge,  edge + 1, -(edge - 1), -edge,     0x1p53 - 1,
-        0x1p53, 0x1p53 + 2, 1e300, 1.7e308,  -1.7e308,    0x1p-1074, std::nextafter(edge, 0.0)};
+    // 2^70 + (2^17 + 1) rounds to 2^70 through the extended sum (a tie there)
+    // and up when added as doubles: a small whole and a large one go the
+    // extended way.
+    const double values[] = {0.0,        -0.0,       1,
+                             -1,         0.5,        -2.5,
+                             3265,       -3265,      edge - 1,
+                             edge,       edge + 1,   -(edge - 1),
+                             -edge,      0x1p53 - 1, 0x1p53,
+                             0x1p53 + 2, 1e300,      1.7e308,
+                             -1.7e308,   0x1p-1074,  std::nextafter(edge, 0.0),
+                             0x1p70,     0x1p17 + 1, -(0x1p17 + 1)};
     for (const double a : values) {
         for (const double b : values) {
             if (std::fabs(a) >= 1e308 && std::fabs(b) >= 1e308 && a == b) {

@@ -118,6 +118,12 @@ TEST_F(RenderFileTest, ProgramExitStatusesAndMessages) {
          "padloom-render: " + PathOf("missing.pcb") + ": cannot open: No such file or directory\n"},
         {"- " + PathOf("bad.svg") + " <" + dir_.string(),
          "padloom-render: (standard input): cannot read: Is a directory\n"},
+        // The picture never replaces its board, however the path is spelt.
+        {source + " " + source, "padloom-render: " + source + ": the same file as " + source +
+                                    "; the picture would replace the board\n"},
+        {source + " " + dir_.string() + "/./board.pcb",
+         "padloom-render: " + dir_.string() + "/./board.pcb: the same file as " + source +
+             "; the picture would replace the board\n"},
     };
     for (const auto& c : failures) {
         EXPECT_EQ(Run(c.arguments, &out, &err), 1) << c.arguments;
@@ -125,6 +131,7 @@ TEST_F(RenderFileTest, ProgramExitStatusesAndMessages) {
         EXPECT_EQ(out, "");
     }
     EXPECT_FALSE(fs::exists(PathOf("bad.svg")));
+    EXPECT_EQ(Read(source), Good);
 
     for (const char* help : {"--help", "-h"}) {
         EXPECT_EQ(Run(help, &out, &err), 0);
@@ -134,8 +141,9 @@ TEST_F(RenderFileTest, ProgramExitStatusesAndMessages) {
     EXPECT_EQ(Run("--version", &out, &err), 0);
     EXPECT_EQ(out, "padloom-render " PADLOOM_VERSION "\n");
 
-    for (const std::string& arguments : std::vector<std::string>{
-             "", source, source + " a.svg b.svg", "-x a b", "'' " + PathOf("empty.svg")}) {
+    for (const std::string& arguments :
+         std::vector<std::string>{"", source, source + " a.svg b.svg", "-x a b",
+                                  "'' " + PathOf("empty.svg"), source + " ''"}) {
         EXPECT_EQ(Run(arguments, &out, &err), 64) << arguments;
         EXPECT_EQ(out, "") << arguments;
         EXPECT_NE(err.find("Usage: padloom-render [OPTION]... BOARD.pcb OUT.svg\n"),

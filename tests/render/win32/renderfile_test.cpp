@@ -82,5 +82,16 @@ TEST_F(RenderFileTest, TheProgramDrawsFromStandardInputOntoStandardOutput) {
     EXPECT_EQ(Read(PathOf("piped.svg")), Read(PathOf("file.svg")));
 }
 
+// The picture never replaces its board: a destination that is the board by
+// another spelling (Windows names ignore case) fails and leaves it whole.
+TEST_F(RenderFileTest, TheProgramRefusesToDrawOverItsBoard) {
+    const std::string source = Write("board.pcb", Good);
+    const std::string command = std::string("\"") + PADLOOM_RENDER_PROGRAM + "\" \"" + source +
+                                "\" \"" + PathOf("BOARD.PCB") + "\" 2>nul";
+    EXPECT_EQ(std::system(("\"" + command + "\"").c_str()), 1) << command;
+    EXPECT_EQ(Read(source), Good);
+    EXPECT_EQ(Names(), (std::set<std::string>{"board.pcb"}));
+}
+
 }  // namespace
 }  // namespace padloom

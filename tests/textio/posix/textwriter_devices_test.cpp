@@ -1,10 +1,14 @@
 // TextWriter on the character devices, a pipe and a file size limit of POSIX.
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <string>
 
 #include "tests/textio/filetesting.h"
@@ -74,22 +78,57 @@ TEST_F(TextWriterDeviceTest, PipeIsWrittenThroughTheBuffer) {
 }
 
 // A file size limit makes block writes fail the way a full disk does, without
-// needing one (EFBIG, which reads as ERROR_FILE_TOO_LARGE): the failing block
-// is lost, the failure comes from the operation that passed it on, and a Close
-// that fails leaves the file open for a second.
+// needing one (EFBIG, which reads as ERROR_FILE_TOO_LARGE). The system takes
+// the part of a block below the limit before it fails; the writer gives that
+// part back, so the failing block is lost whole, the failure comes from the
+// operation that passed it on, and a Close passes on only what was buffered
+// after it.
 constexpr int FileTooLarge = 223;
+
+std::string Letters(std::size_t size) {
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) {
+        text += static_cast<char>('a' + i % 26);
+    }
+    return text;
+}
+
+// Limits below one block, at it, one past it and in the middle of a file: the
+// file ends with the last whole block below the limit, whatever the limit.
+TEST_F(TextWriterDeviceTest, ABlockCutShortByAFileSizeLimitIsLostWhole) {
+    const std::string line = Letters(23);  // 25 bytes with CR LF: blocks end mid-line
+    for (const rlim_t limit : {100, 127, 128, 129, 300, 1000, 1800}) {
+        SCOPED_TRACE(limit);
+        const std::string path = PathOf("board" + std::to_string(limit) + ".pcb");
+        const int status = RunInChild([&] {
+            if (!LimitFileSize(limit)) {
+                return 1;
+            }
+            TextWriter writer;
+            writer.Create(path);
+            int failed = 0;
+            for (int i = 0; i < 100 && failed == 0; ++i) {
+                failed = CodeOf([&] { writer.WriteLine(line); });
+            }
+            if (failed != FileTooLarge) {
+                return 2;
+            }
+            return CodeOf([&] { writer.Close(); }) == 0 ? 0 : 3;  // nothing buffered after it
+        });
+        EXPECT_EQ(status, 0);
+        std::string all;
+        for (int i = 0; i < 100; ++i) {
+            all += line + "\r\n";
+        }
+        EXPECT_EQ(Content(path), all.substr(0, limit / 128 * 128));
+    }
+}
 
 TEST_F(TextWriterDeviceTest, FailedBlockWritesAndTheSecondClose) {
     const std::string path = PathOf("board.pcb");
-    const std::string text = [] {
-        std::string t;
-        for (int i = 0; i < 300; ++i) {
-            t += static_cast<char>('a' + i % 26);
-        }
-        return t;
-    }();
+    const std::string text = Letters(300);
     const int status = RunInChild([&] {
-        if (!LimitFileSize(200)) {
+        if (!LimitFileSize(140)) {
             return 1;
         }
         TextWriter writer;
@@ -97,7 +136,8 @@ TEST_F(TextWriterDeviceTest, FailedBlockWritesAndTheSecondClose) {
         if (CodeOf([&] { writer.WriteText(text); }) != FileTooLarge) {
             return 2;
         }
-        if (CodeOf([&] { writer.WriteLine("tail"); }) != 0) {
+        // 22 bytes buffered after the failure; the rest cannot pass the limit.
+        if (CodeOf([&] { writer.WriteLine(std::string(20, 't')); }) != 0) {
             return 3;
         }
         if (CodeOf([&] { writer.Close(); }) != FileTooLarge) {
@@ -109,13 +149,12 @@ TEST_F(TextWriterDeviceTest, FailedBlockWritesAndTheSecondClose) {
         return CodeOf([&] { writer.Close(); }) == 103 ? 0 : 6;
     });
     EXPECT_EQ(status, 0);
-    const std::string written = Content(path);
-    EXPECT_EQ(written.size(), 200u);
-    EXPECT_EQ(written.substr(0, 128), text.substr(0, 128));
+    EXPECT_EQ(Content(path), text.substr(0, 128));
 }
 
 // Pieces formatted in place fail as WriteText does: the piece that fills the
-// failing block raises, and what it put beyond the block is dropped.
+// failing block raises, what it put beyond the block is dropped, and a Close
+// passes on what came after.
 TEST_F(TextWriterDeviceTest, APieceThatFillsAFailingBlockFailsAsWriteTextWould) {
     const std::string path = PathOf("board.pcb");
     const int status = RunInChild([&] {
@@ -141,17 +180,84 @@ TEST_F(TextWriterDeviceTest, APieceThatFillsAFailingBlockFailsAsWriteTextWould) 
         if (CodeOf([&] { writer.WriteLine("tail"); }) != 0) {
             return 4;
         }
-        if (CodeOf([&] { writer.Close(); }) != FileTooLarge) {
-            return 5;
-        }
-        return CodeOf([&] { writer.Close(); }) == 0 ? 0 : 6;
+        return CodeOf([&] { writer.Close(); }) == 0 ? 0 : 5;
     });
     EXPECT_EQ(status, 0);
     std::string expected;
-    while (expected.size() < 200) {
+    while (expected.size() < 128) {
         expected += "abcdefg";
     }
-    EXPECT_EQ(Content(path), expected.substr(0, 200));
+    EXPECT_EQ(Content(path), expected.substr(0, 128) + "tail\r\n");
+}
+
+// A pipe cannot give back what it took: a reader that went away makes the
+// next block fail (EPIPE with SIGPIPE ignored) and the code is that failure's.
+TEST_F(TextWriterDeviceTest, APipeWithoutReaderFailsTheBlockWithItsCode) {
+    const std::string path = PathOf("pipe");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const int status = RunInChild([&] {
+        std::signal(SIGPIPE, SIG_IGN);
+        const int reading = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        TextWriter writer;
+        writer.Create(path);
+        ::close(reading);
+        if (CodeOf([&] { writer.WriteText(Letters(200)); }) != 232) {  // ERROR_NO_DATA
+            return 2;
+        }
+        return CodeOf([&] { writer.Close(); }) == 0 ? 0 : 3;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+// In a child process: a tmpfs of one page on folder, in a mount namespace of
+// the child's own, so nothing outside sees it. Needs root or user namespaces.
+bool MountSmallFileSystem(const std::string& folder) {
+    const uid_t user = ::getuid();
+    const gid_t group = ::getgid();
+    if (::unshare(CLONE_NEWNS) != 0) {
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+            return false;
+        }
+        std::ofstream("/proc/self/setgroups") << "deny";
+        std::ofstream("/proc/self/uid_map") << user << ' ' << user << " 1";
+        std::ofstream("/proc/self/gid_map") << group << ' ' << group << " 1";
+    }
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount("padloom", folder.c_str(), "tmpfs", 0, "size=4k") == 0;
+}
+
+// A disk that fills up: the block that finds it full fails its write operation
+// with 112, the file holds the whole blocks before it, and a Close after it has
+// nothing left to pass on.
+TEST_F(TextWriterDeviceTest, AFullFileSystemFailsTheBlockWith112) {
+    const std::string folder = PathOf("small");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    constexpr int NoMount = 100;
+    const std::string line = Letters(23);
+    const int status = RunInChild([&] {
+        if (!MountSmallFileSystem(folder)) {
+            return NoMount;
+        }
+        const std::string path = folder + "/board.pcb";
+        TextWriter writer;
+        writer.Create(path);
+        std::string all;
+        int failed = 0;
+        while (failed == 0 && all.size() < 1000000) {
+            failed = CodeOf([&] { writer.WriteLine(line); });
+            all += line + "\r\n";
+        }
+        if (failed != 112 || CodeOf([&] { writer.Close(); }) != 0) {
+            return 2;
+        }
+        const std::string written = Content(path);
+        const bool wholeBlocks = !written.empty() && written.size() % 128 == 0;
+        return wholeBlocks && written == all.substr(0, written.size()) ? 0 : 3;
+    });
+    if (status == NoMount) {
+        GTEST_SKIP() << "no tmpfs to fill here: mounting one needs root or user namespaces";
+    }
+    EXPECT_EQ(status, 0);
 }
 
 TEST_F(TextWriterDeviceTest, ClosingAfterAFailedCloseWritesNothingMore) {

@@ -1,0 +1,19 @@
+#pragma once
+// What the command-line programs ask of the file system beyond the core's
+// file objects. One file per platform (filesystem_posix.cpp,
+// filesystem_windows.cpp).
+#include <string>
+
+namespace padloom {
+
+// Whether two paths name one existing file, however they are spelt: the same
+// file on the same volume (device and inode on POSIX, volume serial number
+// and file index on Windows). False when either is missing.
+bool SameFile(const std::string& a, const std::string& b);
+
+// A write beyond the process's file size limit fails with a code the program
+// reports rather than ending it by a signal (SIGXFSZ on POSIX). Called at
+// start.
+void ReportFileSizeLimitAsFailure();
+
+}  // namespace padloom
