@@ -735,7 +735,11 @@ export async function convertNatively(source, decimalMark) {
     }
     const name = path.basename(source).replace(/\.[^.]*$/, "") + ".pcb";
     const bytes = status === 0 ? await readFile(path.join(dir, name)) : null;
-    const message = stderr.trim().replace(/^padloom-convert: /, "");
+    // Less the line naming --decimal-mark: that advice is the command line's own.
+    const message = stderr
+      .replace(/^padloom-convert: [^\n]*: reals are read with '[.,]' here; --decimal-mark=[.,] reads them with '[.,]'\n/m, "")
+      .trim()
+      .replace(/^padloom-convert: /, "");
     return { status, name, bytes, message };
   } finally {
     await rm(dir, { recursive: true, force: true });

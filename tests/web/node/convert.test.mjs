@@ -71,6 +71,12 @@ function listingLines(file) {
   return text.split('\n').map((line) => line.replaceAll('\r', ''));
 }
 
+// The native message less the line that names --decimal-mark, which only the
+// command line gives, as only it has that option.
+function withoutMarkHint(stderr) {
+  return stderr.replace(/^padloom-convert: [^\n]*: reals are read with '[.,]' here; --decimal-mark=[.,] reads them with '[.,]'\n/m, '');
+}
+
 // Converts both ways and compares everything the page shows.
 function compare(listing, decimalMark) {
   const name = path.basename(listing);
@@ -90,9 +96,11 @@ function compare(listing, decimalMark) {
     assert.ok(svg.equals(nativeRender(native.output)), 'the same picture as padloom-render');
   } else {
     // The message with the file's name, as its bytes: the text is Latin-1.
+    // The line naming --decimal-mark after it is the command line's own advice.
     const message = Buffer.concat([Buffer.from(`padloom-convert: ${outcome.place}: `),
       Buffer.from(`${outcome.text}\n`, 'latin1')]);
-    assert.ok(message.equals(native.stderr), `${message.toString('latin1')} / ${native.stderr.toString('latin1')}`);
+    const nativeMessage = Buffer.from(withoutMarkHint(native.stderr.toString('latin1')), 'latin1');
+    assert.ok(message.equals(nativeMessage), `${message.toString('latin1')} / ${native.stderr.toString('latin1')}`);
     assert.equal(outcome.message, `${outcome.place}: ${outcome.text}`);
     const place = native.stderr.toString('latin1').match(/^padloom-convert: [^:]*(?::(\d+))?: /);
     assert.equal(outcome.line, place[1] ? Number(place[1]) : 0);
