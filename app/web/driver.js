@@ -8,6 +8,9 @@
 //     onProgress(bytesRead): now and then
 //   -> { status: 0 | 1 | 2, message, line, lineText, summary, name }
 //   core.padloomRender({ source, onOutput }) -> { ok, text }
+//   core.padloomDrawingList({ source }) -> { ok, text } or, with ok, the
+//     frame, layers and element count of padloom_drawing_list (webentry.cpp)
+//     and numbers (Float64Array) and texts (a Latin-1 string), copied out
 //   core.padloomHeapSize() -> the WebAssembly memory's size in bytes
 
 (function () {
@@ -117,6 +120,26 @@
       return JSON.parse(withStrings(['/board.pcb', '/board.svg'],
         (source, destination) => UTF8ToString(_padloom_render(source, destination))));
     } finally {
+      files.clear();
+      opened = new Map();
+    }
+  };
+
+  Module['padloomDrawingList'] = function (options) {
+    files.set('/board.pcb', options.source);
+    try {
+      const outcome = JSON.parse(withString('/board.pcb', (source) => UTF8ToString(_padloom_drawing_list(source))));
+      if (outcome.ok) {
+        outcome.numbers = HEAPF64.slice(outcome.numbers / 8, outcome.numbers / 8 + outcome.count);
+        let texts = '';
+        for (let i = 0; i < outcome.textBytes; i += 0x8000) {
+          texts += String.fromCharCode.apply(null, HEAPU8.subarray(outcome.texts + i, outcome.texts + Math.min(outcome.textBytes, i + 0x8000)));
+        }
+        outcome.texts = texts;
+      }
+      return outcome;
+    } finally {
+      _padloom_drawing_release();
       files.clear();
       opened = new Map();
     }

@@ -42,7 +42,7 @@ export class Converter {
 
   // Starts the worker, and with it the core, before the first listing comes.
   prepare() {
-    this.#ensureWorker();
+    this.#ensureWorker().postMessage({ type: "prepare" });
   }
 
   cancel() {
@@ -76,14 +76,18 @@ export class Converter {
 
 // Draws finished files one after the other; each answer is the worker's
 // "drawing" message (see drawing.js). A worker whose core did not start is
-// replaced, and what it was asked is asked once more of the new one.
+// replaced, and what it was asked is asked once more of the new one. A large
+// board comes back as a drawing list, whose layers are shared out among the
+// drawing worker and up to three painters (workers that never start the
+// core), painted side by side.
 export class Drawer {
   #worker = null;
+  #painters = [];
   #waiting = new Map();
   #nextId = 1;
 
   prepare() {
-    this.#ensureWorker();
+    this.#ensureWorker().postMessage({ type: "prepare" });
   }
 
   draw(output, rasterSide) {
@@ -92,7 +96,7 @@ export class Drawer {
       const request = { id, output, rasterSide, resolve, tries: 0 };
       this.#waiting.set(id, request);
       this.#send(request);
-    });
+    }).then((drawing) => (drawing.kind === "list" ? this.#paint(drawing) : drawing));
   }
 
   #send(request) {
@@ -100,11 +104,48 @@ export class Drawer {
     this.#ensureWorker().postMessage({ type: "draw", id: request.id, output: request.output, rasterSide: request.rasterSide });
   }
 
+  // The list's layers, round the painters, back as one bitmap drawing.
+  async #paint({ width, height, scale, list, layers }) {
+    const count = Math.min(layers.length, Math.max(2, Math.min(4, navigator.hardwareConcurrency || 2)));
+    const workers = [this.#ensureWorker()];
+    while (this.#painters.length < count - 1) this.#painters.push(new Worker("worker.js"));
+    workers.push(...this.#painters.slice(0, count - 1));
+    const shares = workers.map((worker, i) => layers.filter((layer, j) => j % count === i));
+    const answers = await Promise.all(
+      workers.map(
+        (worker, i) =>
+          new Promise((resolve) => {
+            const id = this.#nextId++;
+            const listen = (event) => {
+              if (event.data?.type !== "painted" || event.data.id !== id) return;
+              worker.removeEventListener("message", listen);
+              worker.removeEventListener("error", failed);
+              resolve(event.data);
+            };
+            const failed = (event) => {
+              event.preventDefault();
+              worker.removeEventListener("message", listen);
+              worker.removeEventListener("error", failed);
+              resolve({ ok: false, reason: "The drawing could not be made: its worker stopped." });
+            };
+            worker.addEventListener("message", listen);
+            worker.addEventListener("error", failed);
+            worker.postMessage({ type: "paint", id, list, layers: shares[i], scale });
+          }),
+      ),
+    );
+    const failure = answers.find((answer) => !answer.ok);
+    if (failure) return { kind: "none", reason: failure.reason };
+    const painted = new Map(answers.flatMap((answer) => answer.layers).map((layer) => [layer.layer, layer]));
+    return { kind: "bitmap", width, height, layers: layers.map((layer) => painted.get(layer.name)) };
+  }
+
   #ensureWorker() {
     if (this.#worker) return this.#worker;
     const worker = new Worker("worker.js");
     worker.onmessage = (event) => {
       const message = event.data;
+      if (message.type !== "drawing") return;
       const request = this.#waiting.get(message.id);
       if (message.coreFailed) this.#discard(worker);
       if (!request) return;
