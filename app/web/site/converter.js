@@ -86,8 +86,17 @@ export class Drawer {
   #waiting = new Map();
   #nextId = 1;
 
+  // The drawing worker and its core, and the painters, start before the first
+  // drawing is asked for: a worker takes a while to come up.
   prepare() {
     this.#ensureWorker().postMessage({ type: "prepare" });
+    while (this.#painters.length < Drawer.#painterCount() - 1) this.#painters.push(new Worker("worker.js"));
+  }
+
+  // Workers that paint a large board's layers, the drawing worker among them:
+  // two at least, so that a layer is painted while the last is encoded.
+  static #painterCount() {
+    return Math.max(2, Math.min(4, navigator.hardwareConcurrency || 2));
   }
 
   draw(output, rasterSide) {
@@ -106,7 +115,7 @@ export class Drawer {
 
   // The list's layers, round the painters, back as one bitmap drawing.
   async #paint({ width, height, scale, list, layers }) {
-    const count = Math.min(layers.length, Math.max(2, Math.min(4, navigator.hardwareConcurrency || 2)));
+    const count = Math.min(layers.length, Drawer.#painterCount());
     const workers = [this.#ensureWorker()];
     while (this.#painters.length < count - 1) this.#painters.push(new Worker("worker.js"));
     workers.push(...this.#painters.slice(0, count - 1));

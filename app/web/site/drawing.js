@@ -1,9 +1,11 @@
-// The preview made in the worker, one picture per layer, from the renderer's
-// SVG as it streams out of the core (one element per line, each layer one
-// group, lowest layer first). A small board keeps its SVG, one document per
-// layer, sharp at any zoom; a board of many elements is painted into one
-// bitmap per layer here, since the browser would parse and lay out a large SVG
-// image on the page's own thread. The page only stacks the layers and hides one
+// The preview made in the workers, one picture per layer. The PCB ASCII file
+// is read once by the core into its drawing list: the elements the renderer's
+// SVG would hold, as numbers. A small board is then drawn as that SVG (one
+// element per line, each layer one group, lowest layer first), one document
+// per layer, sharp at any zoom; a board of many elements is painted from the
+// list into one bitmap per layer, since the browser would parse and lay out a
+// large SVG image on the page's own thread, and its layers are shared out
+// among workers (paintLayers). The page only stacks the layers and hides one
 // for a switch.
 'use strict';
 
@@ -19,12 +21,17 @@
   // Paints one layer from the core's drawing list (see render/drawinglist.h).
   // Every element of a layer has the layer's colour but drill holes, which
   // have the background's: elements of one colour can be painted in any order,
-  // so they are gathered, strokes by width, and painted in few passes. Only a
-  // hole between them orders them: an element that may overlap a hole not yet
-  // painted (a coarse grid of the holes' cells tells) first has the gathered
-  // elements painted, then the holes.
+  // so they are gathered, strokes by width, and painted a batch at a time.
+  // Only a hole between them orders them: an element that may overlap a hole
+  // not yet painted (a coarse grid of the holes' cells tells) first has the
+  // gathered elements painted, then the holes.
   class ListPainter {
     static Grid = 256;
+    // Elements per batch: a path spread across the whole board rasterises
+    // slower than several small ones (in Chromium 2.6 s against 3.2 s for a
+    // 10 MB listing's layers on two cores).
+    static Batch = 64;
+    #gathered = 0;
     #context;
     #colour;
     #background;
@@ -68,12 +75,21 @@
     }
 
     #stroke(width) {
+      this.#gather();
       let path = this.#strokes.get(width);
       if (!path) this.#strokes.set(width, (path = new Path2D()));
       return path;
     }
 
+    #gather() {
+      if (++this.#gathered > ListPainter.Batch) {
+        this.flush();
+        this.#gathered = 1;
+      }
+    }
+
     #fill() {
+      this.#gather();
       return (this.#fills ??= new Path2D());
     }
 
@@ -85,6 +101,7 @@
         context.stroke(path);
       }
       this.#strokes.clear();
+      this.#gathered = 0;
       context.fillStyle = this.#colour;
       if (this.#fills) context.fill(this.#fills);
       this.#fills = null;
