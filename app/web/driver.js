@@ -9,8 +9,9 @@
 //   -> { status: 0 | 1 | 2, message, line, lineText, summary, name }
 //   core.padloomRender({ source, onOutput }) -> { ok, text }
 //   core.padloomDrawingList({ source }) -> { ok, text } or, with ok, the
-//     frame, layers and element count of padloom_drawing_list (webentry.cpp)
-//     and numbers (Float64Array) and texts (a Latin-1 string), copied out
+//     frame, layers and element count of padloom_drawing_list (webentry.cpp),
+//     each layer's numbers (a Float64Array) and texts (a Latin-1 string)
+//     copied out
 //   core.padloomHeapSize() -> the WebAssembly memory's size in bytes
 
 (function () {
@@ -129,13 +130,13 @@
     files.set('/board.pcb', options.source);
     try {
       const outcome = JSON.parse(withString('/board.pcb', (source) => UTF8ToString(_padloom_drawing_list(source))));
-      if (outcome.ok) {
-        outcome.numbers = HEAPF64.slice(outcome.numbers / 8, outcome.numbers / 8 + outcome.count);
+      for (const layer of outcome.ok ? outcome.layers : []) {
+        layer.numbers = HEAPF64.slice(layer.numbers / 8, layer.numbers / 8 + layer.count);
         let texts = '';
-        for (let i = 0; i < outcome.textBytes; i += 0x8000) {
-          texts += String.fromCharCode.apply(null, HEAPU8.subarray(outcome.texts + i, outcome.texts + Math.min(outcome.textBytes, i + 0x8000)));
+        for (let i = 0; i < layer.textBytes; i += 0x8000) {
+          texts += String.fromCharCode.apply(null, HEAPU8.subarray(layer.texts + i, layer.texts + Math.min(layer.textBytes, i + 0x8000)));
         }
-        outcome.texts = texts;
+        layer.texts = texts;
       }
       return outcome;
     } finally {

@@ -303,10 +303,11 @@ EMSCRIPTEN_KEEPALIVE void padloom_drawing_release() {
 // Reads the PCB ASCII file at pcbPath once into a DrawingList, for a viewer
 // that paints the picture itself: {"ok": true, "left", "top", "width",
 // "height", "widthMillimetres", "heightMillimetres", "layers": [{"layer",
-// "name", "colour"}] (name: the layer as the SVG's data-layer gives it), "background", "elements", "numbers", "count", "texts",
-// "textBytes"}, numbers and texts the addresses of the list's doubles and text
-// bytes, held until padloom_drawing_release; or {"ok": false, "text"} as
-// padloom_render tells a failure.
+// "name", "colour", "elements", "numbers", "count", "texts", "textBytes"}],
+// "background", "elements"}, name the layer as the SVG's data-layer gives it,
+// numbers and texts the addresses of the layer's doubles and text bytes, held
+// until padloom_drawing_release; or {"ok": false, "text"} as padloom_render
+// tells a failure.
 EMSCRIPTEN_KEEPALIVE const char* padloom_drawing_list(const char* pcbPath) {
     padloom_drawing_release();
     Json outcome;
@@ -320,13 +321,18 @@ EMSCRIPTEN_KEEPALIVE const char* padloom_drawing_list(const char* pcbPath) {
         }
         const padloom::DrawingFrame frame = padloom::FrameOf(list->Bounds().Bounds());
         std::string layers = "[";
-        for (const double layer : list->Bounds().Layers()) {
+        for (const auto& [layer, kept] : list->Layers()) {
             Json entry;
             char name[padloom::ShortestTextMax];
             const std::size_t length = padloom::ShortestText(name, layer + 0.0);
             entry.Real("layer", layer)
                 .Latin1("name", std::string_view(name, length))
-                .Latin1("colour", padloom::LayerColour(layer));
+                .Latin1("colour", padloom::LayerColour(layer))
+                .Number("elements", kept.elements)
+                .Number("numbers", reinterpret_cast<std::uintptr_t>(kept.numbers.data()))
+                .Number("count", kept.numbers.size())
+                .Number("texts", reinterpret_cast<std::uintptr_t>(kept.texts.data()))
+                .Number("textBytes", kept.texts.size());
             layers += (layers.size() > 1 ? "," : "") + entry.Text();
         }
         layers += "]";
@@ -339,11 +345,7 @@ EMSCRIPTEN_KEEPALIVE const char* padloom_drawing_list(const char* pcbPath) {
             .Real("heightMillimetres", frame.heightMillimetres)
             .Raw("layers", layers)
             .Latin1("background", padloom::BackgroundColour)
-            .Number("elements", list->Elements())
-            .Number("numbers", reinterpret_cast<std::uintptr_t>(list->Numbers().data()))
-            .Number("count", list->Numbers().size())
-            .Number("texts", reinterpret_cast<std::uintptr_t>(list->Texts().data()))
-            .Number("textBytes", list->Texts().size());
+            .Number("elements", list->Elements());
         return Outcome(outcome.Text());
     } catch (const padloom::PcbFormatError& error) {
         outcome.Bool("ok", false)

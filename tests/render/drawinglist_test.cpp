@@ -19,26 +19,31 @@ using testing::NumbersIn;
 using testing::Render;
 using testing::SvgElement;
 
-// One element of the list: its kind, layer and numbers.
+// One element of a layer of the list: its kind and numbers.
 struct Entry {
-    double kind = 0, layer = 0;
+    double kind = 0;
     std::vector<double> values;
 };
 
+// The elements of every layer, lowest layer first.
 std::vector<Entry> Entries(const DrawingList& list) {
     std::vector<Entry> entries;
-    const auto& n = list.Numbers();
-    for (std::size_t i = 0; i < n.size();) {
-        const int kind = static_cast<int>(n[i]);
-        const std::size_t count = kind == DrawingList::Line || kind == DrawingList::Label ? 5 : 6;
-        entries.push_back({n[i], n[i + 1], {n.begin() + i + 2, n.begin() + i + 2 + count}});
-        i += 2 + count;
+    for (const auto& [layer, kept] : list.Layers()) {
+        const auto& n = kept.numbers;
+        std::size_t elements = 0;
+        for (std::size_t i = 0; i < n.size(); ++elements) {
+            const int kind = static_cast<int>(n[i]);
+            const std::size_t count = kind == DrawingList::Line || kind == DrawingList::Label ? 5 : 6;
+            entries.push_back({n[i], {n.begin() + i + 1, n.begin() + i + 1 + count}});
+            i += 1 + count;
+        }
+        EXPECT_EQ(elements, kept.elements) << "layer " << layer;
     }
     return entries;
 }
 
-// Records of every kind the list holds, on three layers, one of them out of
-// order: the list is in file order, the SVG layer by layer.
+// Records of every kind the list holds, on four layers, one of them out of
+// order: the file's order is kept within each layer.
 const std::initializer_list<std::string> Records = {
     "FT", "0 0 10 20 110 -40 -8 16 1 0 0",
     "FA", "0 0 50 60 25 30 300 4 1 0 0",
@@ -54,11 +59,10 @@ TEST(DrawingListTest, HoldsWhatTheSvgDrawsElementByElement) {
     DrawingList list;
     std::istringstream in(Board(Records));
     ReadPcbRecords(in, list);
-    std::vector<Entry> entries = Entries(list);
+    const std::vector<Entry> entries = Entries(list);
     EXPECT_EQ(list.Elements(), entries.size());
-    EXPECT_EQ(list.Texts(), "R1");
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.layer < b.layer; });
+    ASSERT_EQ(list.Layers().size(), 4u);
+    EXPECT_EQ(list.Layers().at(17).texts, "R1");
 
     const SvgElement svg = Render(Records);
     const auto drawn = Drawn(svg);

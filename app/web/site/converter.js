@@ -114,7 +114,7 @@ export class Drawer {
   }
 
   // The list's layers, round the painters, back as one bitmap drawing.
-  async #paint({ width, height, scale, list, layers }) {
+  async #paint({ width, height, scale, frame, layers }) {
     const count = Math.min(layers.length, Drawer.#painterCount());
     const workers = [this.#ensureWorker()];
     while (this.#painters.length < count - 1) this.#painters.push(new Worker("worker.js"));
@@ -139,7 +139,9 @@ export class Drawer {
             };
             worker.addEventListener("message", listen);
             worker.addEventListener("error", failed);
-            worker.postMessage({ type: "paint", id, list, layers: shares[i], scale });
+            // Each layer's numbers go to its painter alone, moved, not copied.
+            const moved = shares[i].map((layer) => layer.numbers.buffer);
+            worker.postMessage({ type: "paint", id, frame, layers: shares[i], scale }, moved);
           }),
       ),
     );

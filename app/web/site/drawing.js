@@ -192,42 +192,39 @@
     }
   }
 
-  // Paints the elements of one layer of the list into a canvas of the frame
-  // at `scale` pixels per unit.
-  function paintLayer(list, layer, scale) {
-    const frame = list;
+  // Paints one layer of the list ({ layer, colour, numbers, texts }) into a
+  // canvas of the frame at `scale` pixels per unit.
+  function paintLayer(frame, layer, scale) {
     const canvas = new OffscreenCanvas(Math.max(1, Math.round(frame.width * scale)), Math.max(1, Math.round(frame.height * scale)));
     const context = canvas.getContext('2d');
     context.setTransform(scale, 0, 0, scale, -frame.left * scale, -frame.top * scale);
-    const painter = new ListPainter(context, layer.colour, list.background, frame);
-    const n = list.numbers;
+    const painter = new ListPainter(context, layer.colour, frame.background, frame);
+    const n = layer.numbers;
     let textAt = 0;
     for (let i = 0; i < n.length;) {
-      const kind = n[i];
-      const mine = n[i + 1] === layer.value;
-      const at = i + 2;
-      switch (kind) {
+      const at = i + 1;
+      switch (n[i]) {
         case 1:
-          if (mine) painter.line(n[at], n[at + 1], n[at + 2], n[at + 3], n[at + 4]);
+          painter.line(n[at], n[at + 1], n[at + 2], n[at + 3], n[at + 4]);
           i = at + 5;
           break;
         case 2:
-          if (mine) painter.arc(n[at], n[at + 1], n[at + 2], n[at + 3], n[at + 4], n[at + 5]);
+          painter.arc(n[at], n[at + 1], n[at + 2], n[at + 3], n[at + 4], n[at + 5]);
           i = at + 6;
           break;
         case 3: {
           const length = n[at + 4];
-          if (mine) painter.label(n[at], n[at + 1], n[at + 2], n[at + 3], list.texts.slice(textAt, textAt + length));
+          painter.label(n[at], n[at + 1], n[at + 2], n[at + 3], layer.texts.slice(textAt, textAt + length));
           textAt += length;
           i = at + 5;
           break;
         }
         case 4:
-          if (mine) painter.shape(n[at], n[at + 1], n[at + 2], n[at + 3], n[at + 4], n[at + 5]);
+          painter.shape(n[at], n[at + 1], n[at + 2], n[at + 3], n[at + 4], n[at + 5]);
           i = at + 6;
           break;
         default:
-          throw new Error(`unknown element kind ${kind}`);
+          throw new Error(`unknown element kind ${n[i]}`);
       }
     }
     painter.flush();
@@ -282,7 +279,7 @@
 
   // The drawing of a PCB ASCII file (source: { size, read }):
   //   { kind: 'svg', width, height, layers: [{ layer, colour, image: Blob }] }
-  //   { kind: 'list', width, height, scale, list, layers: [{ layer, name, colour }] }
+  //   { kind: 'list', width, height, scale, frame, layers: [{ layer, name, colour, numbers, texts }] }
   // (a large board: its layers to be painted by paintLayers at scale, as
   // bitmaps; the page shares them out among workers)
   //   { kind: 'none', reason }   with a sentence for the page
@@ -310,7 +307,6 @@
       height: list.heightMillimetres * CssPixelsPerMillimetre,
     };
     if (list.elements <= SvgElementLimit) {
-      list.numbers = null;
       const colours = new Map(list.layers.map((layer) => [layer.name, layer.colour]));
       return {
         kind: 'svg', ...size,
@@ -320,19 +316,17 @@
     // Painted by the page's painters, each a few layers (paintLayers).
     return {
       kind: 'list', ...size, scale: rasterSide / Math.max(list.width, list.height),
-      list: {
-        left: list.left, top: list.top, width: list.width, height: list.height,
-        background: list.background, numbers: list.numbers, texts: list.texts,
-      },
-      layers: list.layers,
+      frame: { left: list.left, top: list.top, width: list.width, height: list.height, background: list.background },
+      layers: list.layers.map(({ layer, name, colour, numbers, texts }) => ({ layer, name, colour, numbers, texts })),
     };
   }
 
-  // The layers ({ layer, name, colour } of the list's) painted at `scale`, as
-  // PNG: each layer's picture is encoded while the next is painted.
-  function paintLayers(list, layers, scale) {
+  // Layers of a drawing list ({ layer, name, colour, numbers, texts }) painted
+  // at `scale`, as PNG: [{ layer, colour, image }], each layer's picture
+  // encoded while the next is painted.
+  function paintLayers(frame, layers, scale) {
     return Promise.all(layers.map((layer) => {
-      const canvas = paintLayer(list, { value: layer.layer, colour: layer.colour }, scale);
+      const canvas = paintLayer(frame, layer, scale);
       return canvas.convertToBlob({ type: 'image/png' }).then((image) => ({
         layer: layer.name, colour: layer.colour, image,
       }));

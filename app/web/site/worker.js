@@ -185,15 +185,15 @@ async function answerDraw({ id, output, rasterSide }) {
   } catch (error) {
     drawing = { kind: 'none', reason: `The drawing could not be made: ${error.message || error}.` };
   }
-  const moved = drawing.kind === 'list' ? [drawing.list.numbers.buffer] : [];
+  const moved = drawing.kind === 'list' ? drawing.layers.map((layer) => layer.numbers.buffer) : [];
   self.postMessage({ type: 'drawing', id, ...drawing }, moved);
 }
 
 // Some layers of a drawing list, painted: [{ layer, colour, image }].
-async function answerPaint({ id, list, layers, scale }) {
+async function answerPaint({ id, frame, layers, scale }) {
   let answer;
   try {
-    answer = { ok: true, layers: await self.padloomDrawing.paintLayers(list, layers, scale) };
+    answer = { ok: true, layers: await self.padloomDrawing.paintLayers(frame, layers, scale) };
   } catch (error) {
     answer = { ok: false, reason: `The drawing could not be made: ${error.message || error}.` };
   }
