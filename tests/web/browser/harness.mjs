@@ -521,24 +521,19 @@ async function launchWebKit() {
     throw error;
   }
   const sessions = new Set();
-  // A new MiniBrowser; one that does not come up is started again, twice at
-  // most: that is the machine's trouble, not the page's. The driver keeps one
-  // session at a time and counts a start that hangs as one, so it is started
-  // anew too (no other page is open then).
+  // A new MiniBrowser. One that does not come up is not started again: the
+  // one cause seen (Xvfb's reset, see startXvfb) is gone, and another would
+  // be a fault to find, told with the driver's and the browser's words.
   const startSession = async (args) => {
     const capabilities = { alwaysMatch: { "webkitgtk:browserOptions": { binary: miniBrowser, args } } };
-    for (let attempt = 1; ; attempt++) {
-      try {
-        const started = Date.now();
-        const { sessionId } = await command(driver.base, "POST", "/session", { capabilities }, 60000);
-        note(`session ${sessionId} in ${Date.now() - started} ms (attempt ${attempt})`);
-        return sessionId;
-      } catch (error) {
-        note(`session failed (attempt ${attempt}, ${sessions.size} open): ${error.message}\n${driver.said()}`);
-        if (attempt === 3 || sessions.size > 0) throw withDriverWords(error);
-        await driver.stop();
-        driver = await startWebKitDriver(xvfb.display);
-      }
+    const started = Date.now();
+    try {
+      const { sessionId } = await command(driver.base, "POST", "/session", { capabilities }, 60000);
+      note(`session ${sessionId} in ${Date.now() - started} ms`);
+      return sessionId;
+    } catch (error) {
+      note(`session failed after ${Date.now() - started} ms (${sessions.size} open): ${error.message}\n${driver.said()}`);
+      throw withDriverWords(error);
     }
   };
   const withDriverWords = (error) => {
@@ -615,12 +610,12 @@ async function launchWebKit() {
             },
           ]);
         },
-        // A file input takes the files' paths as keys, one a line. Now and
-        // then WebKit chooses nothing and the input fires no change (seen in
-        // CI: the page still said "No listing chosen yet." 150 s on), so the
-        // input's changes are counted and the keys sent again, twice at most,
-        // when none came. The page's own handling is not retried: it runs
-        // whenever the change fires.
+        // A file input takes the files' paths as keys, one a line. The
+        // input's change is waited for here, so that a choice WebKit did not
+        // make fails at once and says what the page and the driver saw
+        // (the harness used to choose again when no change came; in 120
+        // choices in a row, and in every choice of twenty runs of the suite
+        // on two cores, none needed it).
         async upload(selector, files) {
           const changes = () =>
             evaluate((selector) => {
@@ -632,26 +627,21 @@ async function launchWebKit() {
               return input.changesSeen;
             }, selector);
           const before = await changes();
-          for (let attempt = 1; attempt <= 3; attempt++) {
-            // Keys add to what a multiple input holds: a retry starts empty.
-            await evaluate((selector) => (document.querySelector(selector).value = ""), selector);
-            await send("POST", `/element/${await find(selector)}/value`, { text: files.join("\n") });
-            const started = Date.now();
-            const end = started + 15000;
-            while (Date.now() < end) {
-              if ((await changes()) > before) {
-                note(`upload of ${files.length} file(s): change after ${Date.now() - started} ms (attempt ${attempt})`);
-                return;
-              }
-              await sleep(50);
+          await send("POST", `/element/${await find(selector)}/value`, { text: files.join("\n") });
+          const started = Date.now();
+          while (Date.now() < started + 30000) {
+            if ((await changes()) > before) {
+              note(`upload of ${files.length} file(s): change after ${Date.now() - started} ms`);
+              return;
             }
-            const state = await evaluate((selector) => {
-              const input = document.querySelector(selector);
-              return { readyState: document.readyState, files: input.files.length, focused: document.activeElement === input, hasFocus: document.hasFocus() };
-            }, selector);
-            note(`upload of ${files.length} file(s): no change in 15 s (attempt ${attempt}): ${JSON.stringify(state)}\n${driver.said()}`);
+            await sleep(50);
           }
-          throw withDriverWords(new Error(`${selector}: WebKit chose the files three times, and the input saw no change`));
+          const state = await evaluate((selector) => {
+            const input = document.querySelector(selector);
+            return { readyState: document.readyState, files: input.files.length, focused: document.activeElement === input, hasFocus: document.hasFocus() };
+          }, selector);
+          note(`upload of ${files.length} file(s): no change in 30 s: ${JSON.stringify(state)}\n${driver.said()}`);
+          throw withDriverWords(new Error(`${selector}: WebKit was given the files and the input saw no change in 30 s (${JSON.stringify(state)})`));
         },
         async addScript(text) {
           await send("POST", "/execute/sync", { script: text, args: [] });
