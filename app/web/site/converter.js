@@ -131,10 +131,15 @@ export class Drawer {
               worker.removeEventListener("error", failed);
               resolve(event.data);
             };
+            // A painter that stopped is replaced by the next drawing's.
             const failed = (event) => {
               event.preventDefault();
               worker.removeEventListener("message", listen);
               worker.removeEventListener("error", failed);
+              if (worker !== this.#worker) {
+                worker.terminate();
+                this.#painters = this.#painters.filter((painter) => painter !== worker);
+              }
               resolve({ ok: false, reason: "The drawing could not be made: its worker stopped." });
             };
             worker.addEventListener("message", listen);
