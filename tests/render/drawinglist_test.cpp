@@ -33,7 +33,8 @@ std::vector<Entry> Entries(const DrawingList& list) {
         std::size_t elements = 0;
         for (std::size_t i = 0; i < n.size(); ++elements) {
             const int kind = static_cast<int>(n[i]);
-            const std::size_t count = kind == DrawingList::Line || kind == DrawingList::Label ? 5 : 6;
+            const std::size_t count =
+                kind == DrawingList::Line || kind == DrawingList::Label ? 5 : 6;
             entries.push_back({n[i], {n.begin() + i + 1, n.begin() + i + 1 + count}});
             i += 1 + count;
         }
@@ -45,14 +46,27 @@ std::vector<Entry> Entries(const DrawingList& list) {
 // Records of every kind the list holds, on four layers, one of them out of
 // order: the file's order is kept within each layer.
 const std::initializer_list<std::string> Records = {
-    "FT", "0 0 10 20 110 -40 -8 16 1 0 0",
-    "FA", "0 0 50 60 25 30 300 4 1 0 0",
-    "FS", "0 0 5 -7 12 90 0 1 17 0 0 0 0 8 1", "R1",
-    "FS", "0 0 5 -7 12 90 0 1 17 0 0 0 0 8 1", "",
-    "FP", "0 0 100 -100 30 20 1 0 0 34 8 0", "1",
-    "FP", "0 0 150 -100 30 20 2 0 0 34 0 0", "2",
-    "FP", "0 0 200 -100 40 20 3 0 0 34 10 0", "3",
-    "FT", "0 0 0 0 10 10 5 1 1 0 0",
+    "FT",
+    "0 0 10 20 110 -40 -8 16 1 0 0",
+    "FA",
+    "0 0 50 60 25 30 300 4 1 0 0",
+    "FS",
+    "0 0 5 -7 12 90 0 1 17 0 0 0 0 8 1",
+    "R1",
+    "FS",
+    "0 0 5 -7 12 90 0 1 17 0 0 0 0 8 1",
+    "",
+    "FP",
+    "0 0 100 -100 30 20 1 0 0 34 8 0",
+    "1",
+    "FP",
+    "0 0 150 -100 30 20 2 0 0 34 0 0",
+    "2",
+    "FP",
+    "0 0 200 -100 40 20 3 0 0 34 10 0",
+    "3",
+    "FT",
+    "0 0 0 0 10 10 5 1 1 0 0",
 };
 
 TEST(DrawingListTest, HoldsWhatTheSvgDrawsElementByElement) {
@@ -106,8 +120,8 @@ TEST(DrawingListTest, HoldsWhatTheSvgDrawsElementByElement) {
                 const char* shapes[] = {"", "ellipse", "rect", "polygon"};
                 EXPECT_EQ(e.name, shapes[static_cast<int>(v[4])]);
                 if (e.name == "ellipse") {
-                    EXPECT_EQ(std::vector<double>({e.Number("cx"), e.Number("cy"), e.Number("rx"),
-                                                   e.Number("ry")}),
+                    EXPECT_EQ(std::vector<double>(
+                                  {e.Number("cx"), e.Number("cy"), e.Number("rx"), e.Number("ry")}),
                               std::vector<double>({v[0], v[1], v[2], v[3]}));
                 } else if (e.name == "rect") {
                     EXPECT_EQ(std::vector<double>({e.Number("x"), e.Number("y"), e.Number("width"),
