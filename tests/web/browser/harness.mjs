@@ -613,9 +613,9 @@ async function launchWebKit() {
         // A file input takes the files' paths as keys, one a line. The
         // input's change is waited for here, so that a choice WebKit did not
         // make fails at once and says what the page and the driver saw
-        // (the harness used to choose again when no change came; in 120
-        // choices in a row, and in every choice of twenty runs of the suite
-        // on two cores, none needed it).
+        // (the harness used to choose again when no change came: with Xvfb no
+        // longer resetting, 920 choices in forty runs of the suite on two
+        // cores each fired their change within 70 ms).
         async upload(selector, files) {
           const changes = () =>
             evaluate((selector) => {
