@@ -1,9 +1,9 @@
 // The page's timings in headless Chromium, for bench/page: a generated listing
 // chosen in the page, against the native conversion of the same listing.
-//   node bench/page.mjs SITE_DIR CONVERT LISTING...
-// For each listing: the native conversion (best of three), the time from
-// choosing it until the download is offered, until its preview (or the
-// sentence that there is none) is shown, the longest main-thread task from
+//   node bench/page.mjs SITE_DIR CONVERT RENDER LISTING...
+// For each listing: the native conversion and the native drawing of its file
+// (each best of three), the time from choosing it until the download is
+// offered, until its preview (or the sentence that there is none) is shown, the longest main-thread task from
 // choosing it through one layer switch, and the time the switch took to show.
 // BENCH_TASKS=1 also prints every long task: [ms after the choice, duration].
 import { execFileSync } from "node:child_process";
@@ -18,18 +18,26 @@ const require = createRequire(path.join(here, "../tests/web/package.json"));
 const puppeteer = require("puppeteer-core");
 const { serveSite } = await import(path.join(here, "../tests/web/browser/harness.mjs"));
 
-const [siteDir, convert, ...listings] = process.argv.slice(2);
+const [siteDir, convert, render, ...listings] = process.argv.slice(2);
 
+function bestSeconds(program, args) {
+  let best = Infinity;
+  for (let i = 0; i < 3; i++) {
+    const start = process.hrtime.bigint();
+    execFileSync(program, args);
+    best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e9);
+  }
+  return best;
+}
+
+// The native conversion's and the native drawing's seconds.
 function nativeSeconds(listing) {
   const dir = mkdtempSync(path.join(tmpdir(), "padloom-page-bench-"));
   try {
-    let best = Infinity;
-    for (let i = 0; i < 3; i++) {
-      const start = process.hrtime.bigint();
-      execFileSync(convert, ["-q", listing, path.join(dir, "out.pcb")]);
-      best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e9);
-    }
-    return best;
+    const pcb = path.join(dir, "out.pcb");
+    const conversion = bestSeconds(convert, ["-q", listing, pcb]);
+    const drawing = bestSeconds(render, [pcb, path.join(dir, "out.svg")]);
+    return { conversion, drawing };
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
@@ -131,9 +139,14 @@ try {
     const result = await measure(browser, site, listing);
     const ms = (value) => `${Math.round(value)} ms`;
     console.log(`== ${path.basename(listing)}`);
-    console.log(`native conversion        ${ms(native * 1000)}`);
-    console.log(`download offered after   ${ms(result.offered)}  (${(result.offered / 1000 / native).toFixed(1)}x native; target at most 5x)`);
-    console.log(`preview shown after      ${ms(result.shown.at)}  (${result.shown.preview ? "a drawing" : `no drawing: ${result.shown.sentence}`})`);
+    const both = native.conversion + native.drawing;
+    console.log(`native conversion        ${ms(native.conversion * 1000)}`);
+    console.log(`native drawing           ${ms(native.drawing * 1000)}  (padloom-render of its file)`);
+    console.log(`download offered after   ${ms(result.offered)}  (${(result.offered / 1000 / native.conversion).toFixed(1)}x native conversion; target at most 5x)`);
+    console.log(
+      `preview shown after      ${ms(result.shown.at)}  (${result.shown.preview ? "a drawing" : `no drawing: ${result.shown.sentence}`}; ` +
+        `${(result.shown.at / 1000 / both).toFixed(1)}x native conversion and drawing; target at most 3x)`,
+    );
     console.log(`layer switch shown after ${result.layerSwitch === null ? "n/a (no drawing)" : ms(result.layerSwitch)}  (target at most 100 ms)`);
     console.log(`longest main-thread task ${ms(result.longest)}  (target at most 250 ms)`);
   }

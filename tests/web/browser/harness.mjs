@@ -41,7 +41,7 @@
 // there with its reason.
 
 import { execFile, spawn } from "node:child_process";
-import { existsSync } from "node:fs";
+import { appendFileSync, existsSync } from "node:fs";
 import { mkdtemp, readFile, rm, stat, writeFile } from "node:fs/promises";
 import { createServer } from "node:http";
 import { createServer as createNetServer } from "node:net";
@@ -373,13 +373,20 @@ const miniBrowser =
   "MiniBrowser";
 
 // Starts Xvfb on a display number it picks itself (-displayfd), so that test
-// runs side by side never meet on one display.
+// runs side by side never meet on one display. -noreset: by default the
+// server resets itself when its last client goes, and a MiniBrowser that
+// connects meanwhile is refused ("cannot open display"); its driver then waited
+// for it for a minute. Each page is a MiniBrowser of its own, so between two
+// pages there is no client left.
 async function startXvfb() {
-  const server = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"], {
+  const server = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset"], {
     stdio: ["ignore", "ignore", "pipe", "pipe"],
   });
   let errors = "";
-  server.stderr.on("data", (chunk) => (errors += chunk));
+  server.stderr.on("data", (chunk) => {
+    errors += chunk;
+    note(`Xvfb ${server.pid}: ${String(chunk).trim()}`);
+  });
   const display = await new Promise((resolve, reject) => {
     let text = "";
     server.stdio[3].on("data", (chunk) => {
@@ -389,6 +396,7 @@ async function startXvfb() {
     server.on("error", reject);
     server.on("exit", (code) => reject(new Error(`Xvfb ended (${code}): ${errors}`)));
   });
+  note(`Xvfb ${server.pid} on ${display}`);
   return { display, stop: () => stopProcess(server) };
 }
 
@@ -513,21 +521,19 @@ async function launchWebKit() {
     throw error;
   }
   const sessions = new Set();
-  // A new MiniBrowser; one that does not come up is started again, twice at
-  // most: that is the machine's trouble, not the page's. The driver keeps one
-  // session at a time and counts a start that hangs as one, so it is started
-  // anew too (no other page is open then).
+  // A new MiniBrowser. One that does not come up is not started again: the
+  // one cause seen (Xvfb's reset, see startXvfb) is gone, and another would
+  // be a fault to find, told with the driver's and the browser's words.
   const startSession = async (args) => {
     const capabilities = { alwaysMatch: { "webkitgtk:browserOptions": { binary: miniBrowser, args } } };
-    for (let attempt = 1; ; attempt++) {
-      try {
-        const { sessionId } = await command(driver.base, "POST", "/session", { capabilities }, 60000);
-        return sessionId;
-      } catch (error) {
-        if (attempt === 3 || sessions.size > 0) throw withDriverWords(error);
-        await driver.stop();
-        driver = await startWebKitDriver(xvfb.display);
-      }
+    const started = Date.now();
+    try {
+      const { sessionId } = await command(driver.base, "POST", "/session", { capabilities }, 60000);
+      note(`session ${sessionId} in ${Date.now() - started} ms`);
+      return sessionId;
+    } catch (error) {
+      note(`session failed after ${Date.now() - started} ms (${sessions.size} open): ${error.message}\n${driver.said()}`);
+      throw withDriverWords(error);
     }
   };
   const withDriverWords = (error) => {
@@ -604,12 +610,12 @@ async function launchWebKit() {
             },
           ]);
         },
-        // A file input takes the files' paths as keys, one a line. Now and
-        // then WebKit chooses nothing and the input fires no change (seen in
-        // CI: the page still said "No listing chosen yet." 150 s on), so the
-        // input's changes are counted and the keys sent again, twice at most,
-        // when none came. The page's own handling is not retried: it runs
-        // whenever the change fires.
+        // A file input takes the files' paths as keys, one a line. The
+        // input's change is waited for here, so that a choice WebKit did not
+        // make fails at once and says what the page and the driver saw
+        // (the harness used to choose again when no change came: with Xvfb no
+        // longer resetting, 920 choices in forty runs of the suite on two
+        // cores each fired their change within 70 ms).
         async upload(selector, files) {
           const changes = () =>
             evaluate((selector) => {
@@ -621,38 +627,62 @@ async function launchWebKit() {
               return input.changesSeen;
             }, selector);
           const before = await changes();
-          for (let attempt = 1; attempt <= 3; attempt++) {
-            // Keys add to what a multiple input holds: a retry starts empty.
-            await evaluate((selector) => (document.querySelector(selector).value = ""), selector);
-            await send("POST", `/element/${await find(selector)}/value`, { text: files.join("\n") });
-            const end = Date.now() + 15000;
-            while (Date.now() < end) {
-              if ((await changes()) > before) return;
-              await sleep(50);
+          await send("POST", `/element/${await find(selector)}/value`, { text: files.join("\n") });
+          const started = Date.now();
+          while (Date.now() < started + 30000) {
+            if ((await changes()) > before) {
+              note(`upload of ${files.length} file(s): change after ${Date.now() - started} ms`);
+              return;
             }
+            await sleep(50);
           }
-          throw withDriverWords(new Error(`${selector}: WebKit chose the files three times, and the input saw no change`));
+          const state = await evaluate((selector) => {
+            const input = document.querySelector(selector);
+            return { readyState: document.readyState, files: input.files.length, focused: document.activeElement === input, hasFocus: document.hasFocus() };
+          }, selector);
+          note(`upload of ${files.length} file(s): no change in 30 s: ${JSON.stringify(state)}\n${driver.said()}`);
+          throw withDriverWords(new Error(`${selector}: WebKit was given the files and the input saw no change in 30 s (${JSON.stringify(state)})`));
         },
         async addScript(text) {
           await send("POST", "/execute/sync", { script: text, args: [] });
         },
         // The window is sized so that its viewport has the size asked for,
         // as near as MiniBrowser allows: its toolbar keeps it some 450 px wide.
+        // The window's size is the browser's, the viewport's the page
+        // process's, which learns of a new size a moment later: window.outerWidth
+        // then already tells the new size and innerWidth still the old one
+        // (outer smaller than inner, and from the two a negative width, which
+        // the driver refused as "Invalid width value"). So the viewport is
+        // read once it has stayed the same for a while, and the window's size
+        // asked of the driver, which holds it itself.
         async setSize(width, height) {
           for (let i = 0; ; i++) {
-            const [innerWidth, innerHeight, outerWidth, outerHeight] = await evaluate(() => [
-              window.innerWidth,
-              window.innerHeight,
-              window.outerWidth,
-              window.outerHeight,
-            ]);
+            const [innerWidth, innerHeight] = await evaluate(async () => {
+              const pause = () => new Promise((resolve) => setTimeout(resolve, 50));
+              let last = [window.innerWidth, window.innerHeight];
+              for (let k = 0; k < 40; k++) {
+                await pause();
+                const now = [window.innerWidth, window.innerHeight];
+                if (now[0] === last[0] && now[1] === last[1]) return now;
+                last = now;
+              }
+              return last;
+            });
+            const rect = await send("GET", "/window/rect");
+            note(`setSize ${width}x${height}: viewport ${innerWidth}x${innerHeight}, window ${rect.width}x${rect.height}`);
             if ((innerWidth === width && innerHeight === height) || i === 3) {
               return { width: innerWidth, height: innerHeight };
             }
             await send("POST", "/window/rect", {
-              width: width + outerWidth - innerWidth,
-              height: height + outerHeight - innerHeight,
+              width: Math.max(1, width + rect.width - innerWidth),
+              height: Math.max(1, height + rect.height - innerHeight),
             });
+            // Until the page process has the new size (or the window could not take it).
+            await evaluate(async (oldWidth, oldHeight) => {
+              for (let k = 0; k < 40 && window.innerWidth === oldWidth && window.innerHeight === oldHeight; k++) {
+                await new Promise((resolve) => setTimeout(resolve, 50));
+              }
+            }, innerWidth, innerHeight);
           }
         },
         setOffline() {
@@ -715,6 +745,12 @@ async function launchWebKit() {
       await xvfb.stop();
     },
   };
+}
+
+// PADLOOM_WEBKIT_LOG names a file that gets a line for each WebKit session
+// and window size, for a run that needs explaining.
+function note(text) {
+  if (process.env.PADLOOM_WEBKIT_LOG) appendFileSync(process.env.PADLOOM_WEBKIT_LOG, `${new Date().toISOString()} ${text}\n`);
 }
 
 const run = promisify(execFile);
