@@ -82,11 +82,8 @@ def main():
             status, report = run(checker, folder)
             if status != 1 or expected not in report:
                 failures.append(f"{changed} changed, expected status 1 and '{expected}', got {status}:\n{report}")
-    for failure in failures:
-        print(failure)
-    if not failures:
-        print(f"the sound tree passes; each of {len(CASES)} faults is reported")
-    return 1 if failures else 0
+    print("\n".join(failures) or f"the sound tree passes; each of {len(CASES)} faults is reported")
+    return int(bool(failures))
 
 
 if __name__ == "__main__":
