@@ -52,6 +52,7 @@ import { after, before } from "node:test";
 import { promisify } from "node:util";
 import { setTimeout as sleep } from "node:timers/promises";
 import puppeteer from "puppeteer-core";
+import { withoutMarkHint } from "../node/harness.mjs";
 
 export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../..");
 export const siteDir = path.resolve(repoRoot, process.env.PADLOOM_SITE ?? "build-web/site");
@@ -771,11 +772,7 @@ export async function convertNatively(source, decimalMark) {
     }
     const name = path.basename(source).replace(/\.[^.]*$/, "") + ".pcb";
     const bytes = status === 0 ? await readFile(path.join(dir, name)) : null;
-    // Less the line naming --decimal-mark: that advice is the command line's own.
-    const message = stderr
-      .replace(/^padloom-convert: [^\n]*: reals are read with '[.,]' here; --decimal-mark=[.,] reads them with '[.,]'\n/m, "")
-      .trim()
-      .replace(/^padloom-convert: /, "");
+    const message = withoutMarkHint(stderr).trim().replace(/^padloom-convert: /, "");
     return { status, name, bytes, message };
   } finally {
     await rm(dir, { recursive: true, force: true });

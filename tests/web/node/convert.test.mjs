@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { convertFile, loadCore, renderBytes, sourceDir } from './harness.mjs';
+import { convertFile, loadCore, renderBytes, sourceDir, withoutMarkHint } from './harness.mjs';
 
 const nativeBin = path.join(process.env.PADLOOM_NATIVE_BUILD || path.join(sourceDir, 'build'), 'bin');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'padloom-web-'));
@@ -69,12 +69,6 @@ function listingLines(file) {
   const end = text.indexOf('\x1a');
   if (end >= 0) text = text.slice(0, end);
   return text.split('\n').map((line) => line.replaceAll('\r', ''));
-}
-
-// The native message less the line that names --decimal-mark, which only the
-// command line gives, as only it has that option.
-function withoutMarkHint(stderr) {
-  return stderr.replace(/^padloom-convert: [^\n]*: reals are read with '[.,]' here; --decimal-mark=[.,] reads them with '[.,]'\n/m, '');
 }
 
 // Converts both ways and compares everything the page shows.

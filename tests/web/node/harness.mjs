@@ -12,6 +12,12 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const sourceDir = path.resolve(here, '../../..');
 
 // The site's padloom-core.js (PADLOOM_WEB_SITE, else build-web/site).
+// A native padloom-convert message less the line that names --decimal-mark:
+// that advice is the command line's own, as only it has the option.
+export function withoutMarkHint(stderr) {
+  return stderr.replace(/^padloom-convert: [^\n]*: reals are read with '[.,]' here; --decimal-mark=[.,] reads them with '[.,]'\n/m, '');
+}
+
 export async function loadCore() {
   const site = process.env.PADLOOM_WEB_SITE || path.join(sourceDir, 'build-web/site');
   const require = createRequire(import.meta.url);
