@@ -49,7 +49,7 @@ export class Converter {
 
   // Starts the worker, and with it the core, before the first listing comes.
   prepare() {
-    this.#ensureWorker();
+    this.#ensureWorker().postMessage({ type: "prepare" });
   }
 
   cancel() {
@@ -92,10 +92,14 @@ export class Converter {
 
 // Draws finished files one after the other; each answer is the worker's
 // "drawing" message (see drawing.js). A worker whose core did not start is
-// replaced, and what it was asked is asked once more of the new one.
+// replaced, and what it was asked is asked once more of the new one. A large
+// board comes back as a drawing list, whose layers are shared out among the
+// drawing worker and up to three painters (workers that never start the
+// core), painted side by side.
 export class Drawer {
   #startWorker;
   #worker = null;
+  #painters = [];
   #waiting = new Map();
   #nextId = 1;
 
@@ -103,8 +107,17 @@ export class Drawer {
     this.#startWorker = startWorker;
   }
 
+  // The drawing worker and its core, and the painters, start before the first
+  // drawing is asked for: a worker takes a while to come up.
   prepare() {
-    this.#ensureWorker();
+    this.#ensureWorker().postMessage({ type: "prepare" });
+    while (this.#painters.length < Drawer.#painterCount() - 1) this.#painters.push(this.#startWorker());
+  }
+
+  // Workers that paint a large board's layers, the drawing worker among them:
+  // two at least, so that a layer is painted while the last is encoded.
+  static #painterCount() {
+    return Math.max(2, Math.min(4, navigator.hardwareConcurrency || 2));
   }
 
   draw(output, rasterSide) {
@@ -113,7 +126,7 @@ export class Drawer {
       const request = { id, output, rasterSide, resolve, tries: 0 };
       this.#waiting.set(id, request);
       this.#send(request);
-    });
+    }).then((drawing) => (drawing.kind === "list" ? this.#paint(drawing) : drawing));
   }
 
   #send(request) {
@@ -121,11 +134,55 @@ export class Drawer {
     this.#ensureWorker().postMessage({ type: "draw", id: request.id, output: request.output, rasterSide: request.rasterSide });
   }
 
+  // The list's layers, round the painters, back as one bitmap drawing.
+  async #paint({ width, height, scale, frame, layers }) {
+    const count = Math.min(layers.length, Drawer.#painterCount());
+    const workers = [this.#ensureWorker()];
+    while (this.#painters.length < count - 1) this.#painters.push(this.#startWorker());
+    workers.push(...this.#painters.slice(0, count - 1));
+    const shares = workers.map((worker, i) => layers.filter((layer, j) => j % count === i));
+    const answers = await Promise.all(
+      workers.map(
+        (worker, i) =>
+          new Promise((resolve) => {
+            const id = this.#nextId++;
+            const listen = (event) => {
+              if (event.data?.type !== "painted" || event.data.id !== id) return;
+              worker.removeEventListener("message", listen);
+              worker.removeEventListener("error", failed);
+              resolve(event.data);
+            };
+            // A painter that stopped is replaced by the next drawing's.
+            const failed = (event) => {
+              event.preventDefault();
+              worker.removeEventListener("message", listen);
+              worker.removeEventListener("error", failed);
+              if (worker !== this.#worker) {
+                worker.terminate();
+                this.#painters = this.#painters.filter((painter) => painter !== worker);
+              }
+              resolve({ ok: false, reason: "The drawing could not be made: its worker stopped." });
+            };
+            worker.addEventListener("message", listen);
+            worker.addEventListener("error", failed);
+            // Each layer's numbers go to its painter alone, moved, not copied.
+            const moved = shares[i].map((layer) => layer.numbers.buffer);
+            worker.postMessage({ type: "paint", id, frame, layers: shares[i], scale }, moved);
+          }),
+      ),
+    );
+    const failure = answers.find((answer) => !answer.ok);
+    if (failure) return { kind: "none", reason: failure.reason };
+    const painted = new Map(answers.flatMap((answer) => answer.layers).map((layer) => [layer.layer, layer]));
+    return { kind: "bitmap", width, height, layers: layers.map((layer) => painted.get(layer.name)) };
+  }
+
   #ensureWorker() {
     if (this.#worker) return this.#worker;
     const worker = this.#startWorker();
     worker.onmessage = (event) => {
       const message = event.data;
+      if (message.type !== "drawing") return;
       const request = this.#waiting.get(message.id);
       if (message.coreFailed) this.#discard(worker);
       if (!request) return;

@@ -1,8 +1,9 @@
 // The conversion and the drawing off the page's thread. The page runs two of
 // these: one converts listings (one per message, read from the File in blocks,
 // the PCB ASCII file folded into Blobs as it comes) and one draws finished
-// files, so that a file is offered before its picture is made. The page ends
-// a conversion by ending its worker.
+// files, so that a file is offered before its picture is made; a large board's
+// layers are painted by that one and, side by side, by more of these that
+// never start the core. The page ends a conversion by ending its worker.
 'use strict';
 
 // Every file this worker asks for names the page's version, which the page
@@ -12,9 +13,11 @@
 const version = self.name ? `?build=${encodeURIComponent(self.name)}` : '';
 importScripts(`padloom-core.js${version}`, `drawing.js${version}`);
 
-// A failed start (the .wasm not reachable) is kept as a rejected promise: the
-// page then replaces this worker.
-const corePromise = createPadloomCore({ locateFile: (name, folder) => `${folder}${name}${version}` });
+// Started by the first message that needs it ("prepare" asks early, so that
+// it compiles while the person chooses a listing). A failed start (the .wasm
+// not reachable) is kept as a rejected promise: the page then replaces this
+// worker.
+let corePromise = null;
 
 // Progress at most this often, so that messages do not crowd the page.
 const ProgressInterval = 100;  // ms
@@ -92,14 +95,19 @@ class OutputFolder {
 
 self.onmessage = async (event) => {
   const message = event.data;
-  if (message.type === 'convert') {
+  if (message.type === 'prepare') {
+    startedCore();
+  } else if (message.type === 'convert') {
     await answerConvert(message);
   } else if (message.type === 'draw') {
     await answerDraw(message);
+  } else if (message.type === 'paint') {
+    await answerPaint(message);
   }
 };
 
 async function startedCore() {
+  corePromise ??= createPadloomCore({ locateFile: (name, folder) => `${folder}${name}${version}` });
   try {
     return await corePromise;
   } catch (error) {
@@ -171,6 +179,8 @@ function convert(core, file, decimalMark) {
   });
 }
 
+// A drawing, or a large board's drawing list ("list", see drawing.js) for the
+// page to have its layers painted.
 async function answerDraw({ id, output, rasterSide }) {
   const core = await startedCore();
   let drawing;
@@ -180,5 +190,17 @@ async function answerDraw({ id, output, rasterSide }) {
   } catch (error) {
     drawing = { kind: 'none', reason: `The drawing could not be made: ${error.message || error}.` };
   }
-  self.postMessage({ type: 'drawing', id, ...drawing });
+  const moved = drawing.kind === 'list' ? drawing.layers.map((layer) => layer.numbers.buffer) : [];
+  self.postMessage({ type: 'drawing', id, ...drawing }, moved);
+}
+
+// Some layers of a drawing list, painted: [{ layer, colour, image }].
+async function answerPaint({ id, frame, layers, scale }) {
+  let answer;
+  try {
+    answer = { ok: true, layers: await self.padloomDrawing.paintLayers(frame, layers, scale) };
+  } catch (error) {
+    answer = { ok: false, reason: `The drawing could not be made: ${error.message || error}.` };
+  }
+  self.postMessage({ type: 'painted', id, ...answer });
 }
