@@ -1,12 +1,11 @@
-// The preview made in the workers, one picture per layer. The PCB ASCII file
-// is read once by the core into its drawing list: the elements the renderer's
-// SVG would hold, as numbers. A small board is then drawn as that SVG (one
-// element per line, each layer one group, lowest layer first), one document
-// per layer, sharp at any zoom; a board of many elements is painted from the
-// list into one bitmap per layer, since the browser would parse and lay out a
-// large SVG image on the page's own thread, and its layers are shared out
-// among workers (paintLayers). The page only stacks the layers and hides one
-// for a switch.
+// The preview made in the drawing worker, one picture per layer. The PCB
+// ASCII file is read once by the core into its drawing list: the elements the
+// renderer's SVG would hold, as numbers. A small board is then drawn as that
+// SVG (one element per line, each layer one group, lowest layer first), one
+// document per layer, sharp at any zoom; a board of many elements is painted
+// from the list into one bitmap per layer, since the browser would parse and
+// lay out a large SVG image on the page's own thread. The page only stacks the
+// layers and hides one for a switch.
 'use strict';
 
 (function () {
@@ -20,105 +19,107 @@
 
   // Paints one layer from the core's drawing list (see render/drawinglist.h).
   // Every element of a layer has the layer's colour but drill holes, which
-  // have the background's: elements of one colour can be painted in any order,
-  // so they are gathered, strokes by width, and painted a batch at a time.
-  // Only a hole between them orders them: an element that may overlap a hole
-  // not yet painted (a coarse grid of the holes' cells tells) first has the
-  // gathered elements painted, then the holes.
+  // have the background's. Elements of one colour can be painted in any
+  // order, so they are gathered into few paths and painted at the end:
+  //  - by tile, the canvas cut into Tiles × Tiles, each element in the tile of
+  //    its centre: a path spread over the whole canvas rasterises slowly, and
+  //    WebKit, which paints later, keeps a mask the size of each path's box;
+  //  - strokes by width;
+  //  - by round, where holes order them: an element over a hole painted
+  //    before it goes into a later round than that hole, a hole into no
+  //    earlier round than the elements beneath it. A round paints its
+  //    elements, then its holes. A coarse grid of the canvas keeps, for each
+  //    cell, the latest round of a hole and of an element over it.
   class ListPainter {
-    static Grid = 256;
-    // Elements per batch: a path spread across the whole board rasterises
-    // slower than several small ones (in Chromium 2.6 s against 3.2 s for a
-    // 10 MB listing's layers on two cores).
-    static Batch = 64;
-    #gathered = 0;
+    static Tiles = 8;
+    static Grid = 512;
+    // Paths painted between two readings of a pixel. WebKit draws an
+    // OffscreenCanvas only when it is read, and holds every path's mask until
+    // then: a board of many holes took it past 6 GB.
+    static CallsBetweenSyncs = 1024;
     #context;
     #colour;
     #background;
-    #strokes = new Map();
-    #fills = null;
-    #holes = null;
-    #cells = new Int32Array(ListPainter.Grid * ListPainter.Grid);
-    #round = 1;
+    #frame;
+    #tileX;
+    #tileY;
     #cellX;
     #cellY;
-    #left;
-    #top;
-    #fontSize = 0;
+    #rounds = [];
+    #holeRounds = null;
+    #paintRounds = null;
+    #calls = 0;
 
     constructor(context, colour, background, frame) {
       this.#context = context;
       this.#colour = colour;
       this.#background = background;
-      this.#left = frame.left;
-      this.#top = frame.top;
+      this.#frame = frame;
+      this.#tileX = ListPainter.Tiles / frame.width;
+      this.#tileY = ListPainter.Tiles / frame.height;
       this.#cellX = ListPainter.Grid / frame.width;
       this.#cellY = ListPainter.Grid / frame.height;
-      context.lineCap = 'round';
     }
 
-    // Calls visit(index) for each cell of the grid the extent touches.
-    #eachCell(left, top, right, bottom, visit) {
+    #tileOf(x, y) {
+      const last = ListPainter.Tiles - 1;
+      const tx = Math.min(last, Math.max(0, Math.floor((x - this.#frame.left) * this.#tileX)));
+      const ty = Math.min(last, Math.max(0, Math.floor((y - this.#frame.top) * this.#tileY)));
+      return ty * ListPainter.Tiles + tx;
+    }
+
+    // The largest value of `cells` over the extent, at least `least`; with
+    // `mark`, the extent's cells raised to `mark` as well.
+    #scan(cells, left, top, right, bottom, least, mark) {
       const last = ListPainter.Grid - 1;
       const cell = (value, origin, scale) => Math.min(last, Math.max(0, Math.floor((value - origin) * scale)));
-      const x0 = cell(left, this.#left, this.#cellX), x1 = cell(right, this.#left, this.#cellX);
-      const y0 = cell(top, this.#top, this.#cellY), y1 = cell(bottom, this.#top, this.#cellY);
+      const x0 = cell(left, this.#frame.left, this.#cellX), x1 = cell(right, this.#frame.left, this.#cellX);
+      const y0 = cell(top, this.#frame.top, this.#cellY), y1 = cell(bottom, this.#frame.top, this.#cellY);
+      let found = least;
       for (let y = y0; y <= y1; y++) {
-        for (let x = x0; x <= x1; x++) if (visit(y * ListPainter.Grid + x)) return true;
+        for (let x = y * ListPainter.Grid + x0, end = y * ListPainter.Grid + x1; x <= end; x++) {
+          if (cells[x] > found) found = cells[x];
+          if (mark !== undefined && cells[x] < mark) cells[x] = mark;
+        }
       }
-      return false;
+      return found;
     }
 
-    // Before an element of the layer's colour over that extent.
-    #coloured(left, top, right, bottom) {
-      if (this.#holes && this.#eachCell(left, top, right, bottom, (i) => this.#cells[i] === this.#round)) this.flush();
+    // The round of an element of the layer's colour over the extent: one
+    // after the latest hole beneath it. Before any hole every element is in
+    // round 0, and no grid is kept.
+    #roundOf(left, top, right, bottom) {
+      if (!this.#holeRounds) return this.#round(0);
+      const round = this.#scan(this.#holeRounds, left, top, right, bottom, -1) + 1;
+      if (round > 0) this.#scan(this.#paintRounds, left, top, right, bottom, 0, round);
+      return this.#round(round);
     }
 
-    #stroke(width) {
-      this.#gather();
-      let path = this.#strokes.get(width);
-      if (!path) this.#strokes.set(width, (path = new Path2D()));
+    #round(index) {
+      while (this.#rounds.length <= index) this.#rounds.push({ tiles: new Map(), holes: new Map(), labels: [] });
+      return this.#rounds[index];
+    }
+
+    #tile(round, x, y) {
+      const index = this.#tileOf(x, y);
+      let tile = round.tiles.get(index);
+      if (!tile) round.tiles.set(index, (tile = { strokes: new Map(), fills: null }));
+      return tile;
+    }
+
+    #stroke(round, x, y, width) {
+      const tile = this.#tile(round, x, y);
+      let path = tile.strokes.get(width);
+      if (!path) tile.strokes.set(width, (path = new Path2D()));
       return path;
-    }
-
-    #gather() {
-      if (++this.#gathered > ListPainter.Batch) {
-        this.flush();
-        this.#gathered = 1;
-      }
-    }
-
-    #fill() {
-      this.#gather();
-      return (this.#fills ??= new Path2D());
-    }
-
-    flush() {
-      const context = this.#context;
-      context.strokeStyle = this.#colour;
-      for (const [width, path] of this.#strokes) {
-        context.lineWidth = width;
-        context.stroke(path);
-      }
-      this.#strokes.clear();
-      this.#gathered = 0;
-      context.fillStyle = this.#colour;
-      if (this.#fills) context.fill(this.#fills);
-      this.#fills = null;
-      if (this.#holes) {
-        context.fillStyle = this.#background;
-        context.fill(this.#holes);
-        this.#holes = null;
-        this.#round += 1;
-      }
     }
 
     line(x1, y1, x2, y2, width) {
       // A stroke of no width draws nothing (the canvas would keep the last width).
       if (!(width > 0)) return;
       const reach = width / 2;
-      this.#coloured(Math.min(x1, x2) - reach, Math.min(y1, y2) - reach, Math.max(x1, x2) + reach, Math.max(y1, y2) + reach);
-      const path = this.#stroke(width);
+      const round = this.#roundOf(Math.min(x1, x2) - reach, Math.min(y1, y2) - reach, Math.max(x1, x2) + reach, Math.max(y1, y2) + reach);
+      const path = this.#stroke(round, (x1 + x2) / 2, (y1 + y2) / 2, width);
       path.moveTo(x1, y1);
       path.lineTo(x2, y2);
     }
@@ -128,40 +129,27 @@
     arc(cx, cy, radius, start, sweep, width) {
       if (!(width > 0)) return;
       const reach = radius + width / 2;
-      this.#coloured(cx - reach, cy - reach, cx + reach, cy + reach);
+      const round = this.#roundOf(cx - reach, cy - reach, cx + reach, cy + reach);
       const from = (-start * Math.PI) / 180;
       const to = sweep >= 360 ? from - 2 * Math.PI : (-(start + sweep) * Math.PI) / 180;
-      const path = this.#stroke(width);
+      const path = this.#stroke(round, cx, cy, width);
       path.moveTo(cx + radius * Math.cos(from), cy + radius * Math.sin(from));
       path.arc(cx, cy, radius, from, to, true);
     }
 
     label(x, y, size, rotation, text) {
       if (!(size > 0)) return;
-      // A text is painted at once: after any hole that came before it.
-      if (this.#holes) this.flush();
-      const context = this.#context;
-      if (size !== this.#fontSize) {
-        context.font = `${size}px monospace`;
-        this.#fontSize = size;
-      }
-      context.fillStyle = this.#colour;
-      // As in the SVG: control characters but the tab cannot be shown.
-      const shown = text.replace(/[\x00-\x08\x0a-\x1f]/g, '\ufffd');
-      if (rotation === 0) {
-        context.fillText(shown, x, y);
-        return;
-      }
-      const turned = context.getTransform();
-      context.translate(x, y);
-      context.rotate((rotation * Math.PI) / 180);
-      context.fillText(shown, 0, 0);
-      context.setTransform(turned);
+      // A monospace character is narrower than its size; turned, the text
+      // stays within its length of the start.
+      const reach = size * (text.length + 1);
+      const round = this.#roundOf(x - reach, y - reach, x + reach, y + reach);
+      round.labels.push(x, y, size, rotation, text);
     }
 
     shape(x, y, halfX, halfY, shape, hole) {
-      this.#coloured(x - halfX, y - halfY, x + halfX, y + halfY);
-      const path = this.#fill();
+      const round = this.#roundOf(x - halfX, y - halfY, x + halfX, y + halfY);
+      const tile = this.#tile(round, x, y);
+      const path = (tile.fills ??= new Path2D());
       if (shape === 2) {
         path.rect(x - halfX, y - halfY, 2 * halfX, 2 * halfY);
       } else if (shape === 3) {
@@ -181,14 +169,76 @@
         path.moveTo(x + halfX, y);
         path.ellipse(x, y, halfX, halfY, 0, 0, 2 * Math.PI);
       }
-      if (hole > 0) {
-        this.#eachCell(x - hole, y - hole, x + hole, y + hole, (i) => {
-          this.#cells[i] = this.#round;
-        });
-        const holes = (this.#holes ??= new Path2D());
-        holes.moveTo(x + hole, y);
-        holes.arc(x, y, hole, 0, 2 * Math.PI);
+      if (hole > 0) this.#hole(x, y, hole);
+    }
+
+    // A hole goes into the latest round of what lies beneath it.
+    #hole(x, y, radius) {
+      if (!this.#holeRounds) {
+        this.#holeRounds = new Int32Array(ListPainter.Grid * ListPainter.Grid).fill(-1);
+        this.#paintRounds = new Int32Array(ListPainter.Grid * ListPainter.Grid);
       }
+      const [left, top, right, bottom] = [x - radius, y - radius, x + radius, y + radius];
+      const index = this.#scan(this.#paintRounds, left, top, right, bottom, 0);
+      this.#scan(this.#holeRounds, left, top, right, bottom, -1, index);
+      const holes = this.#round(index).holes;
+      const tile = this.#tileOf(x, y);
+      let path = holes.get(tile);
+      if (!path) holes.set(tile, (path = new Path2D()));
+      path.moveTo(x + radius, y);
+      path.arc(x, y, radius, 0, 2 * Math.PI);
+    }
+
+    #painted() {
+      if (++this.#calls % ListPainter.CallsBetweenSyncs === 0) this.#context.getImageData(0, 0, 1, 1);
+    }
+
+    // Paints what was gathered, round after round.
+    finish() {
+      const context = this.#context;
+      context.lineCap = 'round';
+      let font = 0;
+      for (const round of this.#rounds) {
+        context.strokeStyle = this.#colour;
+        context.fillStyle = this.#colour;
+        for (const { strokes, fills } of round.tiles.values()) {
+          for (const [width, path] of strokes) {
+            context.lineWidth = width;
+            context.stroke(path);
+            this.#painted();
+          }
+          if (fills) {
+            context.fill(fills);
+            this.#painted();
+          }
+        }
+        const labels = round.labels;
+        for (let i = 0; i < labels.length; i += 5) {
+          const [x, y, size, rotation, text] = labels.slice(i, i + 5);
+          if (size !== font) {
+            context.font = `${size}px monospace`;
+            font = size;
+          }
+          // As in the SVG: control characters but the tab cannot be shown.
+          const shown = text.replace(/[\x00-\x08\x0a-\x1f]/g, '\ufffd');
+          if (rotation === 0) {
+            context.fillText(shown, x, y);
+          } else {
+            const turned = context.getTransform();
+            context.translate(x, y);
+            context.rotate((rotation * Math.PI) / 180);
+            context.fillText(shown, 0, 0);
+            context.setTransform(turned);
+          }
+          this.#painted();
+        }
+        context.fillStyle = this.#background;
+        for (const path of round.holes.values()) {
+          context.fill(path);
+          this.#painted();
+        }
+      }
+      this.#rounds = [];
     }
   }
 
@@ -227,7 +277,7 @@
           throw new Error(`unknown element kind ${n[i]}`);
       }
     }
-    painter.flush();
+    painter.finish();
     return canvas;
   }
 
@@ -279,14 +329,17 @@
 
   // The drawing of a PCB ASCII file (source: { size, read }):
   //   { kind: 'svg', width, height, layers: [{ layer, colour, image: Blob }] }
-  //   { kind: 'list', width, height, scale, frame, layers: [{ layer, name, colour, numbers, texts }] }
-  // (a large board: its layers to be painted by paintLayers at scale, as
-  // bitmaps; the page shares them out among workers)
+  //   { kind: 'bitmap', width, height, layers: [{ layer, colour, image: Blob }] }
+  // (a bitmap's layers as PNG: the browser decodes an image off the page's
+  // thread, where a canvas would be copied on it), or a promise of one.
+  //   { kind: 'list', width, height, scale, frame, layers: [{ name, colour, numbers, texts }] }
+  // (with `shared`, a large board's list, for the page to share its layers
+  // out among workers that paint them, paintLayers)
   //   { kind: 'none', reason }   with a sentence for the page
   // width and height are the drawing's own size in CSS pixels. The file is
   // read once into the core's drawing list; a small board is then drawn as
   // the renderer's SVG, a large one painted from the list.
-  function draw(core, source, rasterSide) {
+  function draw(core, source, rasterSide, shared) {
     if (source.size > DrawnOutputLimit) {
       return { kind: 'none', reason: 'This board is too large to draw here; the file is complete.' };
     }
@@ -313,23 +366,21 @@
         layers: svgLayers(core, source).map((kept) => ({ ...kept, colour: colours.get(kept.layer) })),
       };
     }
-    // Painted by the page's painters, each a few layers (paintLayers).
-    return {
-      kind: 'list', ...size, scale: rasterSide / Math.max(list.width, list.height),
-      frame: { left: list.left, top: list.top, width: list.width, height: list.height, background: list.background },
-      layers: list.layers.map(({ layer, name, colour, numbers, texts }) => ({ layer, name, colour, numbers, texts })),
-    };
+    const scale = rasterSide / Math.max(list.width, list.height);
+    const frame = { left: list.left, top: list.top, width: list.width, height: list.height, background: list.background };
+    const layers = list.layers.map(({ name, colour, numbers, texts }) => ({ name, colour, numbers, texts }));
+    if (shared) return { kind: 'list', ...size, scale, frame, layers };
+    return paintLayers(frame, layers, scale).then((painted) => ({ kind: 'bitmap', ...size, layers: painted }));
   }
 
-  // Layers of a drawing list ({ layer, name, colour, numbers, texts }) painted
-  // at `scale`, as PNG: [{ layer, colour, image }], each layer's picture
-  // encoded while the next is painted.
+  // Layers of a drawing list ({ name, colour, numbers, texts }) painted at
+  // `scale`, as PNG: a promise of [{ layer, colour, image }], each layer's
+  // picture encoded while the next is painted.
   function paintLayers(frame, layers, scale) {
     return Promise.all(layers.map((layer) => {
       const canvas = paintLayer(frame, layer, scale);
-      return canvas.convertToBlob({ type: 'image/png' }).then((image) => ({
-        layer: layer.name, colour: layer.colour, image,
-      }));
+      layer.numbers = null;
+      return canvas.convertToBlob({ type: 'image/png' }).then((image) => ({ layer: layer.name, colour: layer.colour, image }));
     }));
   }
 
