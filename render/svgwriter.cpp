@@ -83,26 +83,38 @@ void AppendXmlText(std::string& out, std::string_view text) {
     }
 }
 
-SvgWriter::SvgWriter(std::ostream& out, const Box& drawing) : out_(out) {
+DrawingFrame FrameOf(const Box& drawing) {
     Box box = drawing;
     if (box.Empty()) {
         box.Add(Point{0, 0});
     }
     const double margin = DrawingMargin(box.MaxX() - box.MinX(), box.MaxY() - box.MinY());
-    const double left = box.MinX() - margin;
-    const double top = -(box.MaxY() + margin);
-    const double width = box.MaxX() - box.MinX() + 2 * margin;
-    const double height = box.MaxY() - box.MinY() + 2 * margin;
-    if (!std::isfinite(left + top + width + height)) {
+    DrawingFrame frame;
+    frame.left = box.MinX() - margin;
+    frame.top = -(box.MaxY() + margin);
+    frame.width = box.MaxX() - box.MinX() + 2 * margin;
+    frame.height = box.MaxY() - box.MinY() + 2 * margin;
+    if (!std::isfinite(frame.left + frame.top + frame.width + frame.height)) {
         throw std::range_error("the drawing is too large to show");
     }
+    frame.widthMillimetres = Millimetres(frame.width);
+    frame.heightMillimetres = Millimetres(frame.height);
+    return frame;
+}
+
+SvgWriter::SvgWriter(std::ostream& out, const Box& drawing) : out_(out) {
+    const DrawingFrame frame = FrameOf(drawing);
+    const double left = frame.left;
+    const double top = frame.top;
+    const double width = frame.width;
+    const double height = frame.height;
 
     element_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     element_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"";
     element_ += " width=\"";
-    AppendNumber(Millimetres(width));
+    AppendNumber(frame.widthMillimetres);
     element_ += "mm\" height=\"";
-    AppendNumber(Millimetres(height));
+    AppendNumber(frame.heightMillimetres);
     element_ += "mm\" viewBox=\"";
     AppendNumber(left);
     element_ += ' ';

@@ -75,6 +75,17 @@ private:
     std::string designator_;
 };
 
+// What a picture of the drawing's box shows: the box with its margin, in SVG
+// coordinates (y downwards), and its printed size. Raises std::range_error
+// "the drawing is too large to show" when that reaches beyond the range of a
+// double (coordinates near 1E308).
+struct DrawingFrame {
+    double left = 0, top = 0, width = 0, height = 0;
+    // The width and height in millimetres to a micrometre, as the SVG gives them.
+    double widthMillimetres = 0, heightMillimetres = 0;
+};
+DrawingFrame FrameOf(const Box& drawing);
+
 // Colour of a layer: 1 top copper, 16 bottom copper, 17 silkscreen, 34 pads,
 // one neutral colour for every other layer.
 std::string_view LayerColour(double layer);

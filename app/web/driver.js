@@ -8,6 +8,10 @@
 //     onProgress(bytesRead): now and then
 //   -> { status: 0 | 1 | 2, message, line, lineText, summary, name }
 //   core.padloomRender({ source, onOutput }) -> { ok, text }
+//   core.padloomDrawingList({ source }) -> { ok, text } or, with ok, the
+//     frame, layers and element count of padloom_drawing_list (webentry.cpp),
+//     each layer's numbers (a Float64Array) and texts (a Latin-1 string)
+//     copied out
 //   core.padloomHeapSize() -> the WebAssembly memory's size in bytes
 
 (function () {
@@ -117,6 +121,26 @@
       return JSON.parse(withStrings(['/board.pcb', '/board.svg'],
         (source, destination) => UTF8ToString(_padloom_render(source, destination))));
     } finally {
+      files.clear();
+      opened = new Map();
+    }
+  };
+
+  Module['padloomDrawingList'] = function (options) {
+    files.set('/board.pcb', options.source);
+    try {
+      const outcome = JSON.parse(withString('/board.pcb', (source) => UTF8ToString(_padloom_drawing_list(source))));
+      for (const layer of outcome.ok ? outcome.layers : []) {
+        layer.numbers = HEAPF64.slice(layer.numbers / 8, layer.numbers / 8 + layer.count);
+        let texts = '';
+        for (let i = 0; i < layer.textBytes; i += 0x8000) {
+          texts += String.fromCharCode.apply(null, HEAPU8.subarray(layer.texts + i, layer.texts + Math.min(layer.textBytes, i + 0x8000)));
+        }
+        layer.texts = texts;
+      }
+      return outcome;
+    } finally {
+      _padloom_drawing_release();
       files.clear();
       opened = new Map();
     }

@@ -16,6 +16,8 @@
 #include <string_view>
 
 #include "convert/convert.h"
+#include "render/drawinglist.h"
+#include "render/numbertext.h"
 #include "render/pcbreader.h"
 #include "render/svgwriter.h"
 #include "textio/arithmetic/extended.h"
@@ -62,6 +64,13 @@ public:
     Json& Utf8(std::string_view name, std::string_view text) {
         Name(name);
         String(text, true);
+        return *this;
+    }
+    // A real as the SVG writes it (finite values only).
+    Json& Real(std::string_view name, double value) {
+        Name(name);
+        char buffer[padloom::ShortestTextMax];
+        text_.append(buffer, padloom::ShortestText(buffer, value + 0.0));
         return *this;
     }
     Json& Raw(std::string_view name, std::string_view json) {
@@ -279,6 +288,74 @@ EMSCRIPTEN_KEEPALIVE const char* padloom_render(const char* pcbPath, const char*
     } catch (const std::exception& failure) {
         outcome.Bool("ok", false).Latin1("text", failure.what());
     }
+    return Outcome(outcome.Text());
+}
+
+// The last drawing list made, kept for the page to copy out of the memory.
+padloom::DrawingList* heldList = nullptr;
+
+// Lets go of the drawing list padloom_drawing_list made.
+EMSCRIPTEN_KEEPALIVE void padloom_drawing_release() {
+    delete heldList;
+    heldList = nullptr;
+}
+
+// Reads the PCB ASCII file at pcbPath once into a DrawingList, for a viewer
+// that paints the picture itself: {"ok": true, "left", "top", "width",
+// "height", "widthMillimetres", "heightMillimetres", "layers": [{"layer",
+// "name", "colour", "elements", "numbers", "count", "texts", "textBytes"}],
+// "background", "elements"}, name the layer as the SVG's data-layer gives it,
+// numbers and texts the addresses of the layer's doubles and text bytes, held
+// until padloom_drawing_release; or {"ok": false, "text"} as padloom_render
+// tells a failure.
+EMSCRIPTEN_KEEPALIVE const char* padloom_drawing_list(const char* pcbPath) {
+    padloom_drawing_release();
+    Json outcome;
+    try {
+        auto* list = new padloom::DrawingList();
+        heldList = list;
+        {
+            FileInBuffer source(pcbPath);
+            std::istream in(&source);
+            padloom::ReadPcbRecords(in, *list);
+        }
+        const padloom::DrawingFrame frame = padloom::FrameOf(list->Bounds().Bounds());
+        std::string layers = "[";
+        for (const auto& [layer, kept] : list->Layers()) {
+            Json entry;
+            char name[padloom::ShortestTextMax];
+            const std::size_t length = padloom::ShortestText(name, layer + 0.0);
+            entry.Real("layer", layer)
+                .Latin1("name", std::string_view(name, length))
+                .Latin1("colour", padloom::LayerColour(layer))
+                .Number("elements", kept.elements)
+                .Number("numbers", reinterpret_cast<std::uintptr_t>(kept.numbers.data()))
+                .Number("count", kept.numbers.size())
+                .Number("texts", reinterpret_cast<std::uintptr_t>(kept.texts.data()))
+                .Number("textBytes", kept.texts.size());
+            layers += (layers.size() > 1 ? "," : "") + entry.Text();
+        }
+        layers += "]";
+        outcome.Bool("ok", true)
+            .Real("left", frame.left)
+            .Real("top", frame.top)
+            .Real("width", frame.width)
+            .Real("height", frame.height)
+            .Real("widthMillimetres", frame.widthMillimetres)
+            .Real("heightMillimetres", frame.heightMillimetres)
+            .Raw("layers", layers)
+            .Latin1("background", padloom::BackgroundColour)
+            .Number("elements", list->Elements());
+        return Outcome(outcome.Text());
+    } catch (const padloom::PcbFormatError& error) {
+        outcome.Bool("ok", false)
+            .Latin1("text", std::to_string(error.Line()) + ": " + error.what());
+    } catch (const padloom::Exception& failure) {
+        outcome.Bool("ok", false).Latin1("text", padloom::FailureText(failure.Message()));
+    } catch (const std::exception& failure) {
+        outcome.Bool("ok", false).Latin1("text", failure.what());
+    }
+    padloom_drawing_release();
     return Outcome(outcome.Text());
 }
 

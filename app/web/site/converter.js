@@ -49,7 +49,7 @@ export class Converter {
 
   // Starts the worker, and with it the core, before the first listing comes.
   prepare() {
-    this.#ensureWorker();
+    this.#ensureWorker().postMessage({ type: "prepare" });
   }
 
   cancel() {
@@ -92,8 +92,15 @@ export class Converter {
 
 // Draws finished files one after the other; each answer is the worker's
 // "drawing" message (see drawing.js). A worker whose core did not start is
-// replaced, and what it was asked is asked once more of the new one.
+// replaced, and what it was asked is asked once more of the new one. A large
+// board comes back as a drawing list, whose layers are shared out among the
+// drawing worker and painters (workers that never load the core), painted side
+// by side. The painters are started with the drawing that needs them, while
+// the core reads the board, and ended once it is painted.
 export class Drawer {
+  // A PCB ASCII file of this size holds thousands of elements: its layers are
+  // painted by several workers.
+  static SharedFrom = 1 << 20;
   #startWorker;
   #worker = null;
   #waiting = new Map();
@@ -103,22 +110,72 @@ export class Drawer {
     this.#startWorker = startWorker;
   }
 
+  // The drawing worker and its core start before the first drawing is asked
+  // for: a worker takes a while to come up.
   prepare() {
-    this.#ensureWorker();
+    this.#ensureWorker().postMessage({ type: "prepare" });
+  }
+
+  // Workers that paint a large board's layers, the drawing worker among them.
+  static #painterCount() {
+    return Math.max(2, Math.min(4, navigator.hardwareConcurrency || 2));
   }
 
   draw(output, rasterSide) {
     const id = this.#nextId++;
+    const shared = output.size >= Drawer.SharedFrom;
+    const painters = [];
+    if (shared) while (painters.length < Drawer.#painterCount() - 1) painters.push(this.#startWorker());
     return new Promise((resolve) => {
-      const request = { id, output, rasterSide, resolve, tries: 0 };
+      const request = { id, output, rasterSide, shared, resolve, tries: 0 };
       this.#waiting.set(id, request);
       this.#send(request);
-    });
+    })
+      .then((drawing) => (drawing.kind === "list" ? this.#paint(drawing, painters) : drawing))
+      .finally(() => {
+        for (const painter of painters) painter.terminate();
+      });
   }
 
   #send(request) {
     request.tries += 1;
-    this.#ensureWorker().postMessage({ type: "draw", id: request.id, output: request.output, rasterSide: request.rasterSide });
+    this.#ensureWorker().postMessage({
+      type: "draw", id: request.id, output: request.output, rasterSide: request.rasterSide, shared: request.shared,
+    });
+  }
+
+  // The list's layers, round the workers, back as one bitmap drawing.
+  async #paint({ width, height, scale, frame, layers }, painters) {
+    const workers = [this.#ensureWorker(), ...painters].slice(0, layers.length);
+    const shares = workers.map((worker, i) => layers.filter((layer, j) => j % workers.length === i));
+    const answers = await Promise.all(workers.map((worker, i) => this.#paintOn(worker, frame, shares[i], scale)));
+    const failure = answers.find((answer) => !answer.ok);
+    if (failure) return { kind: "none", reason: failure.reason };
+    const painted = new Map(answers.flatMap((answer) => answer.layers).map((layer) => [layer.layer, layer]));
+    return { kind: "bitmap", width, height, layers: layers.map((layer) => painted.get(layer.name)) };
+  }
+
+  // One worker's share of the layers, painted: its "painted" message.
+  #paintOn(worker, frame, layers, scale) {
+    return new Promise((resolve) => {
+      const id = this.#nextId++;
+      const done = (answer) => {
+        worker.removeEventListener("message", listen);
+        worker.removeEventListener("error", failed);
+        resolve(answer);
+      };
+      const listen = (event) => {
+        if (event.data?.type === "painted" && event.data.id === id) done(event.data);
+      };
+      const failed = (event) => {
+        event.preventDefault();
+        done({ ok: false, reason: "The drawing could not be made: its worker stopped." });
+      };
+      worker.addEventListener("message", listen);
+      worker.addEventListener("error", failed);
+      // Each layer's numbers go to its worker alone, moved, not copied.
+      worker.postMessage({ type: "paint", id, frame, layers, scale }, layers.map((layer) => layer.numbers.buffer));
+    });
   }
 
   #ensureWorker() {
@@ -126,6 +183,7 @@ export class Drawer {
     const worker = this.#startWorker();
     worker.onmessage = (event) => {
       const message = event.data;
+      if (message.type !== "drawing") return;
       const request = this.#waiting.get(message.id);
       if (message.coreFailed) this.#discard(worker);
       if (!request) return;

@@ -1,10 +1,11 @@
-// The preview made in the worker, one picture per layer, from the renderer's
-// SVG as it streams out of the core (one element per line, each layer one
-// group, lowest layer first). A small board keeps its SVG, one document per
-// layer, sharp at any zoom; a board of many elements is painted into one
-// bitmap per layer here, since the browser would parse and lay out a large SVG
-// image on the page's own thread. The page only stacks the layers and hides one
-// for a switch.
+// The preview made in the drawing worker, one picture per layer. The PCB
+// ASCII file is read once by the core into its drawing list: the elements the
+// renderer's SVG would hold, as numbers. A small board is then drawn as that
+// SVG (one element per line, each layer one group, lowest layer first), one
+// document per layer, sharp at any zoom; a board of many elements is painted
+// from the list into one bitmap per layer, since the browser would parse and
+// lay out a large SVG image on the page's own thread. The page only stacks the
+// layers and hides one for a switch.
 'use strict';
 
 (function () {
@@ -16,197 +17,286 @@
   const SpanLimit = 1e7;
   const CssPixelsPerMillimetre = 96 / 25.4;
 
-  const entities = { amp: '&', lt: '<', gt: '>', quot: '"', apos: "'" };
-  function xmlText(text) {
-    return text.replace(/&(#x[0-9A-Fa-f]+|amp|lt|gt|quot|apos);/g, (_, name) =>
-      name[0] === '#' ? String.fromCodePoint(parseInt(name.slice(2), 16)) : entities[name]);
-  }
-
-  function attributes(text) {
-    const found = {};
-    for (const [, name, value] of text.matchAll(/([a-zA-Z][\w:-]*)="([^"]*)"/g)) found[name] = value;
-    return found;
-  }
-
-  const drawn = /<(line|path|text|rect|polygon|ellipse|circle)\b([^>]*?)(?:\/>|>([^<]*)<\/text>)/g;
-
-  const trackLine =
-    /^<line x1="([^"]*)" y1="([^"]*)" x2="([^"]*)" y2="([^"]*)" stroke="([^"]*)" stroke-width="([^"]*)" stroke-linecap="round"\/>$/;
-  const arcLine = /^<path d="([^"]*)" fill="none" stroke="([^"]*)" stroke-width="([^"]*)" stroke-linecap="round"\/>$/;
-
-  // Paints one layer: elements of the same look in a row go into one path,
-  // painted when the look changes (the colours are opaque, so the picture is
-  // the same as element by element).
-  class Painter {
+  // Paints one layer from the core's drawing list (see render/drawinglist.h).
+  // Every element of a layer has the layer's colour but drill holes, which
+  // have the background's. Elements of one colour can be painted in any
+  // order, so they are gathered into few paths and painted at the end:
+  //  - by tile, the canvas cut into Tiles × Tiles, each element in the tile of
+  //    its centre: a path spread over the whole canvas rasterises slowly, and
+  //    WebKit, which paints later, keeps a mask the size of each path's box;
+  //  - strokes by width;
+  //  - by round, where holes order them: an element over a hole painted
+  //    before it goes into a later round than that hole, a hole into no
+  //    earlier round than the elements beneath it. A round paints its
+  //    elements, then its holes. A coarse grid of the canvas keeps, for each
+  //    cell, the latest round of a hole and of an element over it.
+  class ListPainter {
+    static Tiles = 8;
+    static Grid = 512;
+    // Paths painted between two readings of a pixel. WebKit draws an
+    // OffscreenCanvas only when it is read, and holds every path's mask until
+    // then: a board of many holes took it past 6 GB.
+    static CallsBetweenSyncs = 1024;
     #context;
-    #look = '';
-    #path = null;
-    #stroked = false;
+    #colour;
+    #background;
+    #frame;
+    #tileX;
+    #tileY;
+    #cellX;
+    #cellY;
+    #rounds = [];
+    #holeRounds = null;
+    #paintRounds = null;
+    #calls = 0;
 
-    constructor(context) {
+    constructor(context, colour, background, frame) {
       this.#context = context;
+      this.#colour = colour;
+      this.#background = background;
+      this.#frame = frame;
+      this.#tileX = ListPainter.Tiles / frame.width;
+      this.#tileY = ListPainter.Tiles / frame.height;
+      this.#cellX = ListPainter.Grid / frame.width;
+      this.#cellY = ListPainter.Grid / frame.height;
     }
 
-    // The path for an element of this look, painting the one before if it differs.
-    #pathFor(stroked, colour, width, cap) {
-      const look = `${stroked} ${colour} ${width} ${cap}`;
-      if (look !== this.#look) {
-        this.flush();
-        this.#look = look;
-        this.#stroked = stroked;
-        this.#path = new Path2D();
-        if (stroked) {
-          this.#context.strokeStyle = colour;
-          this.#context.lineWidth = width;
-          this.#context.lineCap = cap;
-        } else {
-          this.#context.fillStyle = colour;
+    #tileOf(x, y) {
+      const last = ListPainter.Tiles - 1;
+      const tx = Math.min(last, Math.max(0, Math.floor((x - this.#frame.left) * this.#tileX)));
+      const ty = Math.min(last, Math.max(0, Math.floor((y - this.#frame.top) * this.#tileY)));
+      return ty * ListPainter.Tiles + tx;
+    }
+
+    // The largest value of `cells` over the extent, at least `least`; with
+    // `mark`, the extent's cells raised to `mark` as well.
+    #scan(cells, left, top, right, bottom, least, mark) {
+      const last = ListPainter.Grid - 1;
+      const cell = (value, origin, scale) => Math.min(last, Math.max(0, Math.floor((value - origin) * scale)));
+      const x0 = cell(left, this.#frame.left, this.#cellX), x1 = cell(right, this.#frame.left, this.#cellX);
+      const y0 = cell(top, this.#frame.top, this.#cellY), y1 = cell(bottom, this.#frame.top, this.#cellY);
+      let found = least;
+      for (let y = y0; y <= y1; y++) {
+        for (let x = y * ListPainter.Grid + x0, end = y * ListPainter.Grid + x1; x <= end; x++) {
+          if (cells[x] > found) found = cells[x];
+          if (mark !== undefined && cells[x] < mark) cells[x] = mark;
         }
       }
-      return this.#path;
+      return found;
     }
 
-    flush() {
-      if (!this.#path) return;
-      if (this.#stroked) this.#context.stroke(this.#path);
-      else this.#context.fill(this.#path);
-      this.#path = null;
-      this.#look = '';
+    // The round of an element of the layer's colour over the extent: one
+    // after the latest hole beneath it. Before any hole every element is in
+    // round 0, and no grid is kept.
+    #roundOf(left, top, right, bottom) {
+      if (!this.#holeRounds) return this.#round(0);
+      const round = this.#scan(this.#holeRounds, left, top, right, bottom, -1) + 1;
+      if (round > 0) this.#scan(this.#paintRounds, left, top, right, bottom, 0, round);
+      return this.#round(round);
     }
 
-    // The elements of one SVG line, in the drawing's units.
-    line(text) {
-      // Tracks and arcs, most of a board, read without the general pattern.
-      const track = trackLine.exec(text);
-      if (track) {
-        const path = this.#pathFor(true, track[5], Number(track[6]), 'round');
-        path.moveTo(Number(track[1]), Number(track[2]));
-        path.lineTo(Number(track[3]), Number(track[4]));
-        return;
-      }
-      const arc = arcLine.exec(text);
-      if (arc) {
-        this.#pathFor(true, arc[2], Number(arc[3]), 'round').addPath(new Path2D(arc[1]));
-        return;
-      }
-      for (const [, tag, attributeText, content] of text.matchAll(drawn)) {
-        const a = attributes(attributeText);
-        if (tag === 'line' || tag === 'path') {
-          const path = this.#pathFor(true, a.stroke, Number(a['stroke-width'] ?? 1),
-            a['stroke-linecap'] === 'round' ? 'round' : 'butt');
-          if (tag === 'line') {
-            path.moveTo(Number(a.x1), Number(a.y1));
-            path.lineTo(Number(a.x2), Number(a.y2));
-          } else {
-            path.addPath(new Path2D(a.d));
-          }
-        } else if (tag === 'text') {
-          this.#text(a, content ?? '');
-        } else {
-          const path = this.#pathFor(false, a.fill, 0, '');
-          if (tag === 'rect') {
-            path.rect(Number(a.x), Number(a.y), Number(a.width), Number(a.height));
-          } else if (tag === 'polygon') {
-            a.points.split(' ').forEach((pair, i) => {
-              const [x, y] = pair.split(',').map(Number);
-              if (i === 0) path.moveTo(x, y);
-              else path.lineTo(x, y);
-            });
-            path.closePath();
-          } else if (tag === 'ellipse') {
-            const [cx, cy, rx, ry] = [Number(a.cx), Number(a.cy), Number(a.rx), Number(a.ry)];
-            path.moveTo(cx + rx, cy);
-            path.ellipse(cx, cy, rx, ry, 0, 0, 2 * Math.PI);
-          } else if (tag === 'circle') {
-            const [cx, cy, r] = [Number(a.cx), Number(a.cy), Number(a.r)];
-            path.moveTo(cx + r, cy);
-            path.arc(cx, cy, r, 0, 2 * Math.PI);
-          }
-        }
-      }
+    #round(index) {
+      while (this.#rounds.length <= index) this.#rounds.push({ tiles: new Map(), holes: new Map(), labels: [] });
+      return this.#rounds[index];
     }
 
-    #text(a, content) {
-      const size = Number(a['font-size']);
+    #tile(round, x, y) {
+      const index = this.#tileOf(x, y);
+      let tile = round.tiles.get(index);
+      if (!tile) round.tiles.set(index, (tile = { strokes: new Map(), fills: null }));
+      return tile;
+    }
+
+    #stroke(round, x, y, width) {
+      const tile = this.#tile(round, x, y);
+      let path = tile.strokes.get(width);
+      if (!path) tile.strokes.set(width, (path = new Path2D()));
+      return path;
+    }
+
+    line(x1, y1, x2, y2, width) {
+      // A stroke of no width draws nothing (the canvas would keep the last width).
+      if (!(width > 0)) return;
+      const reach = width / 2;
+      const round = this.#roundOf(Math.min(x1, x2) - reach, Math.min(y1, y2) - reach, Math.max(x1, x2) + reach, Math.max(y1, y2) + reach);
+      const path = this.#stroke(round, (x1 + x2) / 2, (y1 + y2) / 2, width);
+      path.moveTo(x1, y1);
+      path.lineTo(x2, y2);
+    }
+
+    // start and sweep in degrees counter-clockwise on the board: on screen,
+    // whose y points down, the turn is the other way.
+    arc(cx, cy, radius, start, sweep, width) {
+      if (!(width > 0)) return;
+      const reach = radius + width / 2;
+      const round = this.#roundOf(cx - reach, cy - reach, cx + reach, cy + reach);
+      const from = (-start * Math.PI) / 180;
+      const to = sweep >= 360 ? from - 2 * Math.PI : (-(start + sweep) * Math.PI) / 180;
+      const path = this.#stroke(round, cx, cy, width);
+      path.moveTo(cx + radius * Math.cos(from), cy + radius * Math.sin(from));
+      path.arc(cx, cy, radius, from, to, true);
+    }
+
+    label(x, y, size, rotation, text) {
       if (!(size > 0)) return;
-      this.flush();
-      const context = this.#context;
-      context.save();
-      const turn = /rotate\(([^ ]+) ([^,]+),([^)]+)\)/.exec(a.transform ?? '');
-      if (turn) {
-        const [cx, cy] = [Number(turn[2]), Number(turn[3])];
-        context.translate(cx, cy);
-        context.rotate((Number(turn[1]) * Math.PI) / 180);
-        context.translate(-cx, -cy);
+      // A monospace character is narrower than its size; turned, the text
+      // stays within its length of the start.
+      const reach = size * (text.length + 1);
+      const round = this.#roundOf(x - reach, y - reach, x + reach, y + reach);
+      round.labels.push(x, y, size, rotation, text);
+    }
+
+    shape(x, y, halfX, halfY, shape, hole) {
+      const round = this.#roundOf(x - halfX, y - halfY, x + halfX, y + halfY);
+      const tile = this.#tile(round, x, y);
+      const path = (tile.fills ??= new Path2D());
+      if (shape === 2) {
+        path.rect(x - halfX, y - halfY, 2 * halfX, 2 * halfY);
+      } else if (shape === 3) {
+        // A regular octagon's corner cut, on the shorter side.
+        const cut = (2 * Math.min(halfX, halfY)) / (2 + Math.SQRT2);
+        const [left, right, top, bottom] = [x - halfX, x + halfX, y - halfY, y + halfY];
+        path.moveTo(left + cut, bottom);
+        path.lineTo(right - cut, bottom);
+        path.lineTo(right, bottom - cut);
+        path.lineTo(right, top + cut);
+        path.lineTo(right - cut, top);
+        path.lineTo(left + cut, top);
+        path.lineTo(left, top + cut);
+        path.lineTo(left, bottom - cut);
+        path.closePath();
+      } else {
+        path.moveTo(x + halfX, y);
+        path.ellipse(x, y, halfX, halfY, 0, 0, 2 * Math.PI);
       }
-      context.fillStyle = a.fill;
-      context.font = `${size}px monospace`;
-      context.fillText(xmlText(content), Number(a.x), Number(a.y));
-      context.restore();
+      if (hole > 0) this.#hole(x, y, hole);
+    }
+
+    // A hole goes into the latest round of what lies beneath it.
+    #hole(x, y, radius) {
+      if (!this.#holeRounds) {
+        this.#holeRounds = new Int32Array(ListPainter.Grid * ListPainter.Grid).fill(-1);
+        this.#paintRounds = new Int32Array(ListPainter.Grid * ListPainter.Grid);
+      }
+      const [left, top, right, bottom] = [x - radius, y - radius, x + radius, y + radius];
+      const index = this.#scan(this.#paintRounds, left, top, right, bottom, 0);
+      this.#scan(this.#holeRounds, left, top, right, bottom, -1, index);
+      const holes = this.#round(index).holes;
+      const tile = this.#tileOf(x, y);
+      let path = holes.get(tile);
+      if (!path) holes.set(tile, (path = new Path2D()));
+      path.moveTo(x + radius, y);
+      path.arc(x, y, radius, 0, 2 * Math.PI);
+    }
+
+    #painted() {
+      if (++this.#calls % ListPainter.CallsBetweenSyncs === 0) this.#context.getImageData(0, 0, 1, 1);
+    }
+
+    // Paints what was gathered, round after round.
+    finish() {
+      const context = this.#context;
+      context.lineCap = 'round';
+      let font = 0;
+      for (const round of this.#rounds) {
+        context.strokeStyle = this.#colour;
+        context.fillStyle = this.#colour;
+        for (const { strokes, fills } of round.tiles.values()) {
+          for (const [width, path] of strokes) {
+            context.lineWidth = width;
+            context.stroke(path);
+            this.#painted();
+          }
+          if (fills) {
+            context.fill(fills);
+            this.#painted();
+          }
+        }
+        const labels = round.labels;
+        for (let i = 0; i < labels.length; i += 5) {
+          const [x, y, size, rotation, text] = labels.slice(i, i + 5);
+          if (size !== font) {
+            context.font = `${size}px monospace`;
+            font = size;
+          }
+          // As in the SVG: control characters but the tab cannot be shown.
+          const shown = text.replace(/[\x00-\x08\x0a-\x1f]/g, '\ufffd');
+          if (rotation === 0) {
+            context.fillText(shown, x, y);
+          } else {
+            const turned = context.getTransform();
+            context.translate(x, y);
+            context.rotate((rotation * Math.PI) / 180);
+            context.fillText(shown, 0, 0);
+            context.setTransform(turned);
+          }
+          this.#painted();
+        }
+        context.fillStyle = this.#background;
+        for (const path of round.holes.values()) {
+          context.fill(path);
+          this.#painted();
+        }
+      }
+      this.#rounds = [];
     }
   }
 
-  function firstColour(line) {
-    const match = /(?:stroke|fill)="(#[0-9a-f]{6})"/.exec(line);
-    return match ? match[1] : null;
+  // Paints one layer of the list ({ layer, colour, numbers, texts }) into a
+  // canvas of the frame at `scale` pixels per unit.
+  function paintLayer(frame, layer, scale) {
+    const canvas = new OffscreenCanvas(Math.max(1, Math.round(frame.width * scale)), Math.max(1, Math.round(frame.height * scale)));
+    const context = canvas.getContext('2d');
+    context.setTransform(scale, 0, 0, scale, -frame.left * scale, -frame.top * scale);
+    const painter = new ListPainter(context, layer.colour, frame.background, frame);
+    const n = layer.numbers;
+    let textAt = 0;
+    for (let i = 0; i < n.length;) {
+      const at = i + 1;
+      switch (n[i]) {
+        case 1:
+          painter.line(n[at], n[at + 1], n[at + 2], n[at + 3], n[at + 4]);
+          i = at + 5;
+          break;
+        case 2:
+          painter.arc(n[at], n[at + 1], n[at + 2], n[at + 3], n[at + 4], n[at + 5]);
+          i = at + 6;
+          break;
+        case 3: {
+          const length = n[at + 4];
+          painter.label(n[at], n[at + 1], n[at + 2], n[at + 3], layer.texts.slice(textAt, textAt + length));
+          textAt += length;
+          i = at + 5;
+          break;
+        }
+        case 4:
+          painter.shape(n[at], n[at + 1], n[at + 2], n[at + 3], n[at + 4], n[at + 5]);
+          i = at + 6;
+          break;
+        default:
+          throw new Error(`unknown element kind ${n[i]}`);
+      }
+    }
+    painter.finish();
+    return canvas;
   }
 
-  // The drawing of a PCB ASCII file (source: { size, read }):
-  //   { kind: 'svg', width, height, layers: [{ layer, colour, image: Blob }] }
-  //   { kind: 'bitmap', width, height, layers: [{ layer, colour, image: Blob }] }
-  // (a bitmap's layers as PNG: the browser decodes an image off the page's
-  // thread, where a canvas would be copied on it), or a promise of one.
-  //   { kind: 'none', reason }   with a sentence for the page
-  // width and height are the drawing's own size in CSS pixels.
-  function draw(core, source, rasterSide) {
-    if (source.size > DrawnOutputLimit) {
-      return { kind: 'none', reason: 'This board is too large to draw here; the file is complete.' };
-    }
+  // A small board's layers as SVG documents of the renderer's text (one
+  // element per line, each layer one group, lowest layer first).
+  function svgLayers(core, source) {
     const decoder = new TextDecoder();
     let rest = '';
     let header = '';
-    let box = null;
-    let size = null;
     const layers = [];
     let layer = null;
     let depth = 0;
-    let elements = 0;
-    let painting = false;
-    let tooWide = false;
-
-    const startPainting = () => {
-      painting = true;
-      const [left, top, width, height] = box;
-      const scale = rasterSide / Math.max(width, height);
-      for (const kept of layers) openCanvas(kept, left, top, width, height, scale);
-    };
-    const openCanvas = (kept, left, top, width, height, scale) => {
-      kept.canvas = new OffscreenCanvas(Math.max(1, Math.round(width * scale)), Math.max(1, Math.round(height * scale)));
-      kept.context = kept.canvas.getContext('2d');
-      kept.context.setTransform(scale, 0, 0, scale, -left * scale, -top * scale);
-      kept.painter = new Painter(kept.context);
-      for (const line of kept.lines) kept.painter.line(line);
-      kept.lines = null;
-    };
-
     const take = (line) => {
-      if (tooWide) return;
       if (layer === null) {
         if (line.startsWith('<g class="layer"')) {
-          layer = { layer: /data-layer="([^"]+)"/.exec(line)[1], colour: null, lines: [line] };
+          layer = { layer: /data-layer="([^"]+)"/.exec(line)[1], lines: [line] };
           layers.push(layer);
           depth = 0;
-          if (painting) {
-            const [left, top, width, height] = box;
-            openCanvas(layer, left, top, width, height, rasterSide / Math.max(width, height));
-          }
-        } else if (line.startsWith('<svg')) {
-          const a = attributes(line);
-          box = a.viewBox.split(' ').map(Number);
-          size = { width: parseFloat(a.width) * CssPixelsPerMillimetre, height: parseFloat(a.height) * CssPixelsPerMillimetre };
-          header += line + '\n';
-          tooWide = Math.max(box[2], box[3]) > SpanLimit;
-        } else if (line.startsWith('<?xml')) {
+        } else if (line.startsWith('<svg') || line.startsWith('<?xml')) {
           header += line + '\n';
         }
         return;
@@ -214,20 +304,14 @@
       if (line.startsWith('<g class="component"')) depth += 1;
       else if (line === '</g>') {
         if (depth === 0) {
-          if (layer.lines) layer.lines.push(line);
+          layer.lines.push(line);
           layer = null;
           return;
         }
         depth -= 1;
-      } else if (!line.startsWith('<title')) {
-        elements += 1;
-        layer.colour ??= firstColour(line);
       }
-      if (painting) layer.painter.line(line);
-      else layer.lines.push(line);
-      if (!painting && elements > SvgElementLimit) startPainting();
+      layer.lines.push(line);
     };
-
     const drawnOut = core.padloomRender({
       source,
       onOutput: (piece) => {
@@ -236,34 +320,69 @@
         for (const line of lines) take(line);
       },
     });
-    if (!drawnOut.ok) {
-      return { kind: 'none', reason: /too large/.test(drawnOut.text)
-        ? 'This board spans too far to be drawn; the file is complete.'
-        : `The drawing could not be made (${drawnOut.text}); the file is complete.` };
-    }
-    if (tooWide) {
-      return { kind: 'none', reason: 'This board spans too far for a drawing to show anything; the file is complete.' };
-    }
-    if (layers.length === 0) {
-      return { kind: 'none', reason: 'This board has nothing to draw: no track, arc, text or pad.' };
-    }
-    if (!painting) {
-      return {
-        kind: 'svg', ...size,
-        layers: layers.map((kept) => ({
-          layer: kept.layer, colour: kept.colour,
-          image: new Blob([header, kept.lines.join('\n'), '\n</svg>\n'], { type: 'image/svg+xml' }),
-        })),
-      };
-    }
-    for (const kept of layers) kept.painter.flush();
-    return (async () => ({
-      kind: 'bitmap', ...size,
-      layers: await Promise.all(layers.map(async (kept) => ({
-        layer: kept.layer, colour: kept.colour, image: await kept.canvas.convertToBlob({ type: 'image/png' }),
-      }))),
-    }))();
+    if (!drawnOut.ok) throw new Error(drawnOut.text);
+    return layers.map((kept) => ({
+      layer: kept.layer,
+      image: new Blob([header, kept.lines.join('\n'), '\n</svg>\n'], { type: 'image/svg+xml' }),
+    }));
   }
 
-  self.padloomDrawing = { draw };
+  // The drawing of a PCB ASCII file (source: { size, read }):
+  //   { kind: 'svg', width, height, layers: [{ layer, colour, image: Blob }] }
+  //   { kind: 'bitmap', width, height, layers: [{ layer, colour, image: Blob }] }
+  // (a bitmap's layers as PNG: the browser decodes an image off the page's
+  // thread, where a canvas would be copied on it), or a promise of one.
+  //   { kind: 'list', width, height, scale, frame, layers: [{ name, colour, numbers, texts }] }
+  // (with `shared`, a large board's list, for the page to share its layers
+  // out among workers that paint them, paintLayers)
+  //   { kind: 'none', reason }   with a sentence for the page
+  // width and height are the drawing's own size in CSS pixels. The file is
+  // read once into the core's drawing list; a small board is then drawn as
+  // the renderer's SVG, a large one painted from the list.
+  function draw(core, source, rasterSide, shared) {
+    if (source.size > DrawnOutputLimit) {
+      return { kind: 'none', reason: 'This board is too large to draw here; the file is complete.' };
+    }
+    const list = core.padloomDrawingList({ source });
+    if (!list.ok) {
+      return { kind: 'none', reason: /too large/.test(list.text)
+        ? 'This board spans too far to be drawn; the file is complete.'
+        : `The drawing could not be made (${list.text}); the file is complete.` };
+    }
+    if (Math.max(list.width, list.height) > SpanLimit) {
+      return { kind: 'none', reason: 'This board spans too far for a drawing to show anything; the file is complete.' };
+    }
+    if (list.layers.length === 0) {
+      return { kind: 'none', reason: 'This board has nothing to draw: no track, arc, text or pad.' };
+    }
+    const size = {
+      width: list.widthMillimetres * CssPixelsPerMillimetre,
+      height: list.heightMillimetres * CssPixelsPerMillimetre,
+    };
+    if (list.elements <= SvgElementLimit) {
+      const colours = new Map(list.layers.map((layer) => [layer.name, layer.colour]));
+      return {
+        kind: 'svg', ...size,
+        layers: svgLayers(core, source).map((kept) => ({ ...kept, colour: colours.get(kept.layer) })),
+      };
+    }
+    const scale = rasterSide / Math.max(list.width, list.height);
+    const frame = { left: list.left, top: list.top, width: list.width, height: list.height, background: list.background };
+    const layers = list.layers.map(({ name, colour, numbers, texts }) => ({ name, colour, numbers, texts }));
+    if (shared) return { kind: 'list', ...size, scale, frame, layers };
+    return paintLayers(frame, layers, scale).then((painted) => ({ kind: 'bitmap', ...size, layers: painted }));
+  }
+
+  // Layers of a drawing list ({ name, colour, numbers, texts }) painted at
+  // `scale`, as PNG: a promise of [{ layer, colour, image }], each layer's
+  // picture encoded while the next is painted.
+  function paintLayers(frame, layers, scale) {
+    return Promise.all(layers.map((layer) => {
+      const canvas = paintLayer(frame, layer, scale);
+      layer.numbers = null;
+      return canvas.convertToBlob({ type: 'image/png' }).then((image) => ({ layer: layer.name, colour: layer.colour, image }));
+    }));
+  }
+
+  self.padloomDrawing = { draw, paintLayers };
 })();

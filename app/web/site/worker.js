@@ -1,8 +1,9 @@
 // The conversion and the drawing off the page's thread. The page runs two of
 // these: one converts listings (one per message, read from the File in blocks,
 // the PCB ASCII file folded into Blobs as it comes) and one draws finished
-// files, so that a file is offered before its picture is made. The page ends
-// a conversion by ending its worker.
+// files, so that a file is offered before its picture is made. While a large
+// board is drawn, more of these paint some of its layers side by side; they
+// never load the core. The page ends a conversion by ending its worker.
 'use strict';
 
 // Every file this worker asks for names the page's version, which the page
@@ -10,11 +11,21 @@
 // service worker has answered it): the service worker answers with that
 // version's files, whichever version it is itself.
 const version = self.name ? `?build=${encodeURIComponent(self.name)}` : '';
-importScripts(`padloom-core.js${version}`, `drawing.js${version}`);
+importScripts(`drawing.js${version}`);
 
-// A failed start (the .wasm not reachable) is kept as a rejected promise: the
-// page then replaces this worker.
-const corePromise = createPadloomCore({ locateFile: (name, folder) => `${folder}${name}${version}` });
+// Loaded and started by the first message that needs it ("prepare" asks
+// early, so that it compiles while the person chooses a listing). A failed
+// start (the .wasm not reachable) is kept as a rejected promise: the page then
+// replaces this worker.
+let corePromise = null;
+
+function startCore() {
+  corePromise ??= new Promise((resolve) => {
+    importScripts(`padloom-core.js${version}`);
+    resolve(createPadloomCore({ locateFile: (name, folder) => `${folder}${name}${version}` }));
+  });
+  return corePromise;
+}
 
 // Progress at most this often, so that messages do not crowd the page.
 const ProgressInterval = 100;  // ms
@@ -92,16 +103,20 @@ class OutputFolder {
 
 self.onmessage = async (event) => {
   const message = event.data;
-  if (message.type === 'convert') {
+  if (message.type === 'prepare') {
+    startedCore();
+  } else if (message.type === 'convert') {
     await answerConvert(message);
   } else if (message.type === 'draw') {
     await answerDraw(message);
+  } else if (message.type === 'paint') {
+    await answerPaint(message);
   }
 };
 
 async function startedCore() {
   try {
-    return await corePromise;
+    return await startCore();
   } catch (error) {
     return null;
   }
@@ -171,14 +186,28 @@ function convert(core, file, decimalMark) {
   });
 }
 
-async function answerDraw({ id, output, rasterSide }) {
+// A drawing, or with `shared` a large board's drawing list ("list", see
+// drawing.js) for the page to have its layers painted.
+async function answerDraw({ id, output, rasterSide, shared }) {
   const core = await startedCore();
   let drawing;
   try {
-    drawing = core ? await self.padloomDrawing.draw(core, blobSource(output), rasterSide)
+    drawing = core ? await self.padloomDrawing.draw(core, blobSource(output), rasterSide, shared)
       : { kind: 'none', coreFailed: true, reason: 'The drawing could not be made: its worker could not start.' };
   } catch (error) {
     drawing = { kind: 'none', reason: `The drawing could not be made: ${error.message || error}.` };
   }
-  self.postMessage({ type: 'drawing', id, ...drawing });
+  const moved = drawing.kind === 'list' ? drawing.layers.map((layer) => layer.numbers.buffer) : [];
+  self.postMessage({ type: 'drawing', id, ...drawing }, moved);
+}
+
+// Some layers of a drawing list, painted: [{ layer, colour, image }].
+async function answerPaint({ id, frame, layers, scale }) {
+  let answer;
+  try {
+    answer = { ok: true, layers: await self.padloomDrawing.paintLayers(frame, layers, scale) };
+  } catch (error) {
+    answer = { ok: false, reason: `The drawing could not be made: ${error.message || error}.` };
+  }
+  self.postMessage({ type: 'painted', id, ...answer });
 }

@@ -33,6 +33,8 @@
 //   inWorkers(fn)                       fn run in each of the page's workers: their results, null
 //                                       from one that could not answer; where features.workers
 //   requests                            URLs asked for, where features.requests, else null
+//   memoryPeak()                        the most memory the page's process has held, in bytes,
+//                                       where features.pageMemory
 //   puppeteer                           the puppeteer Page for DevTools-only checks, else null
 //   close()
 // A test body for all engines takes the engine's name, as describePage in
@@ -42,7 +44,7 @@
 
 import { execFile, spawn } from "node:child_process";
 import { appendFileSync, existsSync } from "node:fs";
-import { mkdtemp, readFile, rm, stat, writeFile } from "node:fs/promises";
+import { mkdtemp, readdir, readFile, rm, stat, writeFile } from "node:fs/promises";
 import { createServer } from "node:http";
 import { createServer as createNetServer } from "node:net";
 import { tmpdir } from "node:os";
@@ -130,6 +132,7 @@ export const engineFeatures = {
     touch: true,
     touchScroll: true,
     coarsePointer: true,
+    pageMemory: "a page's renderer is not told apart from the others the browser keeps across tests",
   },
   firefox: {
     locale: true,
@@ -142,6 +145,7 @@ export const engineFeatures = {
     touchScroll:
       "Firefox's WebDriver touch actions are events dispatched in the page: the browser's own panning never sees them, so no swipe scrolls, on the preview or off it",
     coarsePointer: "puppeteer's hasTouch over WebDriver BiDi gives touch events, but the pointer stays fine for media queries",
+    pageMemory: "a page's content process is not told apart from the others the browser keeps across tests",
   },
   webkit: {
     locale: "WebKitGTK takes its language from the process's locale, which would have to be installed; no override per session",
@@ -153,6 +157,9 @@ export const engineFeatures = {
     touch: "WebKitGTK has no touch events here and its WebDriver plays touch pointer actions as a mouse (pointerType \"mouse\")",
     touchScroll: "WebKitGTK's WebDriver plays touch pointer actions as a mouse",
     coarsePointer: "MiniBrowser has no touch screen to emulate",
+    // Each page is a MiniBrowser of its own, whose web process runs the page
+    // and its workers.
+    pageMemory: true,
   },
 };
 
@@ -432,6 +439,25 @@ function freePort() {
   });
 }
 
+// The processes whose parent is `pid`: [{ pid, name }], name as the kernel
+// keeps it (at most 15 characters).
+async function childProcesses(pid) {
+  const found = [];
+  for (const entry of await readdir("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const line = await readFile(`/proc/${entry}/stat`, "utf8");
+      // "pid (name) state ppid ...": the name may hold spaces and brackets.
+      const close = line.lastIndexOf(")");
+      const parent = Number(line.slice(close + 2).split(" ")[1]);
+      if (parent === pid) found.push({ pid: Number(entry), name: line.slice(line.indexOf("(") + 1, close) });
+    } catch {
+      // Gone meanwhile.
+    }
+  }
+  return found;
+}
+
 // Starts WebKitWebDriver on a free port and waits until it answers.
 async function startWebKitDriver(display) {
   for (let attempt = 0; ; attempt++) {
@@ -451,7 +477,7 @@ async function startWebKitDriver(display) {
     for (let i = 0; i < 100 && driver.exitCode === null; i++) {
       try {
         const status = await fetch(`${base}/status`);
-        if (status.ok) return { base, said: () => errors, stop };
+        if (status.ok) return { base, pid: driver.pid, said: () => errors, stop };
       } catch {
         // Not listening yet.
       }
@@ -552,7 +578,11 @@ async function launchWebKit() {
       if (touch && engineFeatures.webkit.touch !== true) throw new Error(`webkit: ${engineFeatures.webkit.touch}`);
       const args = ["--automation"];
       if (colorScheme === "dark") args.push("--dark-mode");
+      const browsersBefore = await childProcesses(driver.pid);
       const sessionId = await startSession(args);
+      const browser = (await childProcesses(driver.pid)).find(
+        (child) => child.name === "MiniBrowser" && !browsersBefore.some((before) => before.pid === child.pid),
+      );
       sessions.add(sessionId);
       const base = `${driver.base}/session/${sessionId}`;
       const send = (method, route, body) =>
@@ -582,6 +612,18 @@ async function launchWebKit() {
         async goto(url) {
           await send("POST", "/url", { url });
           await afterLoad();
+        },
+        // The high-water mark of the MiniBrowser's web processes (one, unless
+        // a page crashed and another was started).
+        async memoryPeak() {
+          if (!browser) throw new Error("this page's MiniBrowser was not found");
+          const peaks = await Promise.all(
+            (await childProcesses(browser.pid))
+              .filter((child) => child.name.startsWith("WebKitWebProces"))
+              .map(async (child) => Number(/^VmHWM:\s+(\d+) kB/m.exec(await readFile(`/proc/${child.pid}/status`, "utf8"))[1]) * 1024),
+          );
+          if (peaks.length === 0) throw new Error("the page has no web process");
+          return Math.max(...peaks);
         },
         async reload() {
           await send("POST", "/refresh", {});

@@ -234,6 +234,65 @@ function coverage(page, pictureUrl, svgText, grid) {
   );
 }
 
+// The drill holes of a painted layer against the native layer's, pixel by
+// pixel: each pixel is the layer's colour, the background's (a hole) or bare.
+// Counted only where the browser's drawing of the SVG has the same class all
+// round a pixel, so that edges drawn a pixel apart do not count: the hole
+// pixels there, and the pixels of any class the painted layer has otherwise.
+function holePixels(page, pictureUrl, svgText, colour, background) {
+  return page.evaluate(
+    async (pictureUrl, svgText, colour, background) => {
+      const load = (url) =>
+        new Promise((resolve, reject) => {
+          const image = new Image();
+          image.onload = () => resolve(image);
+          image.onerror = reject;
+          image.src = url;
+        });
+      const painted = await load(pictureUrl);
+      const { naturalWidth: width, naturalHeight: height } = painted;
+      const drawn = await load(URL.createObjectURL(new Blob([svgText], { type: "image/svg+xml" })));
+      const rgb = (hex) => [1, 3, 5].map((at) => parseInt(hex.slice(at, at + 2), 16));
+      const [ink, hole] = [rgb(colour), rgb(background)];
+      const near = (pixels, i, [r, g, b]) => Math.abs(pixels[i] - r) + Math.abs(pixels[i + 1] - g) + Math.abs(pixels[i + 2] - b);
+      const classes = (image) => {
+        const canvas = document.createElement("canvas");
+        canvas.width = width;
+        canvas.height = height;
+        const context = canvas.getContext("2d");
+        context.drawImage(image, 0, 0, width, height);
+        const pixels = context.getImageData(0, 0, width, height).data;
+        const kind = new Uint8Array(width * height);
+        for (let i = 0; i < kind.length; i++) {
+          if (pixels[i * 4 + 3] > 128) kind[i] = near(pixels, i * 4, ink) <= near(pixels, i * 4, hole) ? 1 : 2;
+        }
+        return kind;
+      };
+      const [mine, theirs] = [classes(painted), classes(drawn)];
+      let holes = 0;
+      let wrong = 0;
+      for (let y = 1; y < height - 1; y++) {
+        for (let x = 1; x < width - 1; x++) {
+          const i = y * width + x;
+          const kind = theirs[i];
+          let inside = true;
+          for (let dy = -1; dy <= 1 && inside; dy++) {
+            for (let dx = -1; dx <= 1; dx++) if (theirs[i + dy * width + dx] !== kind) inside = false;
+          }
+          if (!inside) continue;
+          if (kind === 2) holes += 1;
+          if (mine[i] !== kind) wrong += 1;
+        }
+      }
+      return { holes, wrong };
+    },
+    pictureUrl,
+    svgText,
+    colour,
+    background,
+  );
+}
+
 // The layer pictures of result `index`: number, type, hidden, src.
 function layerPictures(page, index) {
   return page.evaluate((index) => {
@@ -454,6 +513,14 @@ export function describePipeline(engineName) {
           assert.ok(covered > 50, `layer ${picture.layer} draws across the board`);
           assert.ok(differing <= covered / 50, `layer ${picture.layer}: ${differing} of ${covered} cells differ`);
         }
+        // The pads' layer: a pad over an earlier pad's drill hole covers it, as
+        // in the native picture (the layer's elements are painted out of order).
+        const pads = pictures.find((picture) => picture.layer === "34");
+        const colour = /data-layer="34">\n[^\n]*? fill="(#[0-9a-f]{6})"/.exec(svg)[1];
+        const background = /<rect [^>]*fill="(#[0-9a-f]{6})"/.exec(svg)[1];
+        const { holes, wrong } = await holePixels(page, pads.src, layerAlone(svg, "34"), colour, background);
+        assert.ok(holes > 1000, `the board has drill holes: ${holes} pixels`);
+        assert.ok(wrong <= holes / 100, `pads' layer: ${wrong} pixels differ, against ${holes} of holes`);
         const sentences = await page.evaluate(() =>
           [...document.querySelectorAll("li.result .no-drawing")].map((note) => note.textContent),
         );
@@ -463,6 +530,25 @@ export function describePipeline(engineName) {
         assert.equal(await page.evaluate(() => document.querySelectorAll("li.result .viewport").length), 1, "no empty box");
         assert.equal(await page.evaluate(() => window.svgWork), 0);
         assert.deepEqual(await pageErrors(page), []);
+      } finally {
+        await page.close();
+      }
+    });
+
+    // WebKit paints an OffscreenCanvas only when it is read, and keeps every
+    // path's mask until then; the page's workers share the page's process.
+    // Painting a 20 MB board took that process past 6 GB, where a phone or a
+    // Mac ends the tab.
+    test("a 20 MB board is converted and drawn with the page's process under 3 GB", { skip: needs("pageMemory") }, async () => {
+      const big = await generated(scratch, "20M", "twenty-megabytes.txt");
+      const page = await openPage();
+      try {
+        await choose(page, [big]);
+        await drawingsDone(page);
+        const pictures = await layerPictures(page, 0);
+        assert.deepEqual(pictures.map((picture) => picture.type), ["image/png", "image/png", "image/png", "image/png"]);
+        const peak = await page.memoryPeak();
+        assert.ok(peak < 3 * 2 ** 30, `the page's process held ${(peak / 2 ** 30).toFixed(2)} GB`);
       } finally {
         await page.close();
       }
