@@ -200,6 +200,21 @@ private:
     bool open_ = true;
 };
 
+// The failure being handled, of reading or drawing a PCB ASCII file, told
+// in `outcome` as {"ok": false, "text"}: a format error with its line.
+void TellDrawingFailure(Json& outcome) {
+    try {
+        throw;
+    } catch (const padloom::PcbFormatError& error) {
+        outcome.Bool("ok", false)
+            .Latin1("text", std::to_string(error.Line()) + ": " + error.what());
+    } catch (const padloom::Exception& failure) {
+        outcome.Bool("ok", false).Latin1("text", padloom::FailureText(failure.Message()));
+    } catch (const std::exception& failure) {
+        outcome.Bool("ok", false).Latin1("text", failure.what());
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -280,13 +295,8 @@ EMSCRIPTEN_KEEPALIVE const char* padloom_render(const char* pcbPath, const char*
             throw padloom::EInOutError(code != 0 ? code : padloom::InOutCode::DiskFull);
         }
         outcome.Bool("ok", true);
-    } catch (const padloom::PcbFormatError& error) {
-        outcome.Bool("ok", false)
-            .Latin1("text", std::to_string(error.Line()) + ": " + error.what());
-    } catch (const padloom::Exception& failure) {
-        outcome.Bool("ok", false).Latin1("text", padloom::FailureText(failure.Message()));
-    } catch (const std::exception& failure) {
-        outcome.Bool("ok", false).Latin1("text", failure.what());
+    } catch (...) {
+        TellDrawingFailure(outcome);
     }
     return Outcome(outcome.Text());
 }
@@ -347,13 +357,8 @@ EMSCRIPTEN_KEEPALIVE const char* padloom_drawing_list(const char* pcbPath) {
             .Latin1("background", padloom::BackgroundColour)
             .Number("elements", list->Elements());
         return Outcome(outcome.Text());
-    } catch (const padloom::PcbFormatError& error) {
-        outcome.Bool("ok", false)
-            .Latin1("text", std::to_string(error.Line()) + ": " + error.what());
-    } catch (const padloom::Exception& failure) {
-        outcome.Bool("ok", false).Latin1("text", padloom::FailureText(failure.Message()));
-    } catch (const std::exception& failure) {
-        outcome.Bool("ok", false).Latin1("text", failure.what());
+    } catch (...) {
+        TellDrawingFailure(outcome);
     }
     padloom_drawing_release();
     return Outcome(outcome.Text());

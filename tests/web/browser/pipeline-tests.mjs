@@ -192,56 +192,18 @@ function layerAlone(svg, layer) {
   return `${head}${group}</svg>\n`;
 }
 
-// Where a picture is painted, on a coarse grid: for each of its cells, whether
-// any pixel in it is painted. The page draws the two pictures, the painted
-// layer (a Blob it made) and an SVG text, into canvases of the same size.
-function coverage(page, pictureUrl, svgText, grid) {
+// A painted layer (a Blob the page made) against an SVG text of the native
+// layer, both drawn by the page into canvases of the same size:
+//  - painted, drawn: where each is painted on a coarse grid, for each of its
+//    grid × grid cells whether any pixel in it is;
+//  - holes, wrong: pixel by pixel, each pixel the layer's colour, the
+//    background's (a drill hole) or bare, counted only where the SVG's drawing
+//    has the same class all round a pixel (edges drawn a pixel apart do not
+//    count): the hole pixels there, and the pixels the painted layer has
+//    otherwise.
+function compareLayer(page, pictureUrl, svgText, { grid, colour, background }) {
   return page.evaluate(
-    async (pictureUrl, svgText, grid) => {
-      const load = (url) =>
-        new Promise((resolve, reject) => {
-          const image = new Image();
-          image.onload = () => resolve(image);
-          image.onerror = reject;
-          image.src = url;
-        });
-      const painted = await load(pictureUrl);
-      const { naturalWidth: width, naturalHeight: height } = painted;
-      const svgUrl = URL.createObjectURL(new Blob([svgText], { type: "image/svg+xml" }));
-      const drawn = await load(svgUrl);
-      const cells = (image) => {
-        const canvas = document.createElement("canvas");
-        canvas.width = width;
-        canvas.height = height;
-        const context = canvas.getContext("2d");
-        context.drawImage(image, 0, 0, width, height);
-        const pixels = context.getImageData(0, 0, width, height).data;
-        const covered = new Array(grid * grid).fill(false);
-        for (let y = 0; y < height; y++) {
-          for (let x = 0; x < width; x++) {
-            if (pixels[(y * width + x) * 4 + 3] > 128) {
-              covered[Math.floor((y * grid) / height) * grid + Math.floor((x * grid) / width)] = true;
-            }
-          }
-        }
-        return covered;
-      };
-      return { painted: cells(painted), drawn: cells(drawn) };
-    },
-    pictureUrl,
-    svgText,
-    grid,
-  );
-}
-
-// The drill holes of a painted layer against the native layer's, pixel by
-// pixel: each pixel is the layer's colour, the background's (a hole) or bare.
-// Counted only where the browser's drawing of the SVG has the same class all
-// round a pixel, so that edges drawn a pixel apart do not count: the hole
-// pixels there, and the pixels of any class the painted layer has otherwise.
-function holePixels(page, pictureUrl, svgText, colour, background) {
-  return page.evaluate(
-    async (pictureUrl, svgText, colour, background) => {
+    async (pictureUrl, svgText, grid, colour, background) => {
       const load = (url) =>
         new Promise((resolve, reject) => {
           const image = new Image();
@@ -255,7 +217,8 @@ function holePixels(page, pictureUrl, svgText, colour, background) {
       const rgb = (hex) => [1, 3, 5].map((at) => parseInt(hex.slice(at, at + 2), 16));
       const [ink, hole] = [rgb(colour), rgb(background)];
       const near = (pixels, i, [r, g, b]) => Math.abs(pixels[i] - r) + Math.abs(pixels[i + 1] - g) + Math.abs(pixels[i + 2] - b);
-      const classes = (image) => {
+      // Each pixel's class (0 bare, 1 the layer's colour, 2 a hole) and the grid's cells.
+      const read = (image) => {
         const canvas = document.createElement("canvas");
         canvas.width = width;
         canvas.height = height;
@@ -263,31 +226,38 @@ function holePixels(page, pictureUrl, svgText, colour, background) {
         context.drawImage(image, 0, 0, width, height);
         const pixels = context.getImageData(0, 0, width, height).data;
         const kind = new Uint8Array(width * height);
-        for (let i = 0; i < kind.length; i++) {
-          if (pixels[i * 4 + 3] > 128) kind[i] = near(pixels, i * 4, ink) <= near(pixels, i * 4, hole) ? 1 : 2;
+        const covered = new Array(grid * grid).fill(false);
+        for (let y = 0; y < height; y++) {
+          for (let x = 0; x < width; x++) {
+            const i = y * width + x;
+            if (pixels[i * 4 + 3] <= 128) continue;
+            kind[i] = near(pixels, i * 4, ink) <= near(pixels, i * 4, hole) ? 1 : 2;
+            covered[Math.floor((y * grid) / height) * grid + Math.floor((x * grid) / width)] = true;
+          }
         }
-        return kind;
+        return { kind, covered };
       };
-      const [mine, theirs] = [classes(painted), classes(drawn)];
+      const [mine, theirs] = [read(painted), read(drawn)];
       let holes = 0;
       let wrong = 0;
       for (let y = 1; y < height - 1; y++) {
         for (let x = 1; x < width - 1; x++) {
           const i = y * width + x;
-          const kind = theirs[i];
+          const kind = theirs.kind[i];
           let inside = true;
           for (let dy = -1; dy <= 1 && inside; dy++) {
-            for (let dx = -1; dx <= 1; dx++) if (theirs[i + dy * width + dx] !== kind) inside = false;
+            for (let dx = -1; dx <= 1; dx++) if (theirs.kind[i + dy * width + dx] !== kind) inside = false;
           }
           if (!inside) continue;
           if (kind === 2) holes += 1;
-          if (mine[i] !== kind) wrong += 1;
+          if (mine.kind[i] !== kind) wrong += 1;
         }
       }
-      return { holes, wrong };
+      return { painted: mine.covered, drawn: theirs.covered, holes, wrong };
     },
     pictureUrl,
     svgText,
+    grid,
     colour,
     background,
   );
@@ -501,26 +471,29 @@ export function describePipeline(engineName) {
         const pictures = await layerPictures(page, 0);
         assert.deepEqual(pictures.map((picture) => picture.layer), nativeLayers(svg));
         const [width, height] = /viewBox="[^ ]+ [^ ]+ ([^ ]+) ([^"]+)"/.exec(svg).slice(1).map(Number);
+        const background = /<rect [^>]*fill="(#[0-9a-f]{6})"/.exec(svg)[1];
         for (const picture of pictures) {
           assert.equal(picture.type, "image/png");
           assert.equal(Math.max(picture.width, picture.height), 2048);
           assert.ok(Math.abs(picture.width / picture.height - width / height) < 0.01, "the drawing's proportions");
+          const colour = new RegExp(`data-layer="${picture.layer}">[^]*? (?:fill|stroke)="(#[0-9a-f]{6})"`).exec(svg)[1];
+          const { painted, drawn, holes, wrong } = await compareLayer(page, picture.src, layerAlone(svg, picture.layer), {
+            grid: 32, colour, background,
+          });
           // Painted where the browser draws the native layer: on a 32 by 32 grid,
           // the cells with paint differ at most at a few edges.
-          const { painted, drawn } = await coverage(page, picture.src, layerAlone(svg, picture.layer), 32);
           const differing = painted.filter((cell, i) => cell !== drawn[i]).length;
           const covered = drawn.filter(Boolean).length;
           assert.ok(covered > 50, `layer ${picture.layer} draws across the board`);
           assert.ok(differing <= covered / 50, `layer ${picture.layer}: ${differing} of ${covered} cells differ`);
+          // The pads' layer, which has no text (drawn in whatever font the
+          // machine has): a pad over an earlier pad's drill hole covers it, as
+          // in the native picture, though the layer is painted out of order.
+          if (picture.layer === "34") {
+            assert.ok(holes > 1000, `the board has drill holes: ${holes} pixels`);
+            assert.ok(wrong <= holes / 100, `pads' layer: ${wrong} pixels differ, against ${holes} of holes`);
+          }
         }
-        // The pads' layer: a pad over an earlier pad's drill hole covers it, as
-        // in the native picture (the layer's elements are painted out of order).
-        const pads = pictures.find((picture) => picture.layer === "34");
-        const colour = /data-layer="34">\n[^\n]*? fill="(#[0-9a-f]{6})"/.exec(svg)[1];
-        const background = /<rect [^>]*fill="(#[0-9a-f]{6})"/.exec(svg)[1];
-        const { holes, wrong } = await holePixels(page, pads.src, layerAlone(svg, "34"), colour, background);
-        assert.ok(holes > 1000, `the board has drill holes: ${holes} pixels`);
-        assert.ok(wrong <= holes / 100, `pads' layer: ${wrong} pixels differ, against ${holes} of holes`);
         const sentences = await page.evaluate(() =>
           [...document.querySelectorAll("li.result .no-drawing")].map((note) => note.textContent),
         );
