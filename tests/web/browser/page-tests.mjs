@@ -747,21 +747,30 @@ export function describePage(engineName) {
         try {
           // On the desktop two finished listings above it push its row down.
           for (const listing of before) await choose(page, [listing]);
-          await page.upload("#listings", [big]);
-          // Checked in the page at the moment a report has come: a progress
-          // bar not covered by anything, as far along as the listing's own.
-          await page.waitFor(() => {
-            const own = document.querySelector("li.result:last-child progress");
-            if (!own || !(own.value > 0 && own.value < own.max)) return false;
-            const seen = [...document.querySelectorAll("progress")].filter((bar) => {
-              const box = bar.getBoundingClientRect();
-              const x = box.left + box.width / 2;
-              const y = box.top + box.height / 2;
-              return box.height > 0 && y >= 0 && y < window.innerHeight && document.elementFromPoint(x, y) === bar && bar.value === own.value;
-            });
-            window.progressSeen = { shown: seen.length > 0, scrollY: window.scrollY, rowTop: own.getBoundingClientRect().top };
-            return true;
+          // Checked in the page at each frame from before the choice, until a
+          // report has come: a progress bar not covered by anything, as far
+          // along as the listing's own. (Asked from here instead, the
+          // driver's round trips on a loaded machine could miss the whole
+          // conversion.)
+          await page.evaluate(() => {
+            const look = () => {
+              const own = document.querySelector("li.result:last-child progress");
+              if (!own || !(own.value > 0 && own.value < own.max)) {
+                requestAnimationFrame(look);
+                return;
+              }
+              const seen = [...document.querySelectorAll("progress")].filter((bar) => {
+                const box = bar.getBoundingClientRect();
+                const x = box.left + box.width / 2;
+                const y = box.top + box.height / 2;
+                return box.height > 0 && y >= 0 && y < window.innerHeight && document.elementFromPoint(x, y) === bar && bar.value === own.value;
+              });
+              window.progressSeen = { shown: seen.length > 0, scrollY: window.scrollY, rowTop: own.getBoundingClientRect().top };
+            };
+            requestAnimationFrame(look);
           });
+          await page.upload("#listings", [big]);
+          await page.waitFor(() => window.progressSeen);
           const seen = await page.evaluate(() => window.progressSeen);
           assert.ok(seen.shown, `${width}×${height}: no progress on screen while converting: ${JSON.stringify(seen)}`);
           await waitForResults(page, before.length + 1);
