@@ -104,6 +104,7 @@ export class Drawer {
   #startWorker;
   #worker = null;
   #waiting = new Map();
+  #asked = new Map();
   #nextId = 1;
 
   constructor(startWorker) {
@@ -135,6 +136,24 @@ export class Drawer {
       .finally(() => {
         for (const painter of painters) painter.terminate();
       });
+  }
+
+  // The viewer's model of a drawn file: the worker's "model" message (see export.js).
+  model(output) {
+    return this.#ask({ type: "model", output });
+  }
+
+  // The view as a file: { ok, blob } or { ok: false, text } (see export.js).
+  exportView(output, format, layers, box, pixels) {
+    return this.#ask({ type: "export", output, format, layers, box, pixels });
+  }
+
+  #ask(message) {
+    const id = this.#nextId++;
+    return new Promise((resolve) => {
+      this.#asked.set(id, resolve);
+      this.#ensureWorker().postMessage({ ...message, id });
+    });
   }
 
   #send(request) {
@@ -183,6 +202,11 @@ export class Drawer {
     const worker = this.#startWorker();
     worker.onmessage = (event) => {
       const message = event.data;
+      if (message.type === "model" || message.type === "exported") {
+        this.#asked.get(message.id)?.(message);
+        this.#asked.delete(message.id);
+        return;
+      }
       if (message.type !== "drawing") return;
       const request = this.#waiting.get(message.id);
       if (message.coreFailed) this.#discard(worker);
@@ -201,6 +225,8 @@ export class Drawer {
         request.resolve({ kind: "none", reason: "The drawing could not be made: its worker stopped." });
       }
       this.#waiting.clear();
+      for (const resolve of this.#asked.values()) resolve({ ok: false, text: "its worker stopped" });
+      this.#asked.clear();
     };
     this.#worker = worker;
     return worker;

@@ -16,6 +16,11 @@ const layerNames = new Map([
 ]);
 
 const wheelStep = 0.0015;
+// A press that moves less than this many CSS pixels before it ends is a
+// click or a tap on the drawing, not a drag; a tap is no longer than tapTime.
+const clickSlop = 5;
+const tapSlop = 10;
+const tapTime = 600;  // ms
 const keyZoom = 1.25;
 const keyPan = 0.1;
 // The largest side the image is laid out at: beyond it the browser would
@@ -49,6 +54,12 @@ export class Preview {
   // Touch points down on the drawing, and the two-finger gesture they make.
   #touches = new Map();
   #pinch = null;
+  // The press that may become a click or a tap: where and when it began.
+  #press = null;
+  // Called with (clientX, clientY) for a click or a tap on the drawing, and
+  // with the key for Enter and Escape on the view (the viewer's, viewer.js).
+  onPick = null;
+  onKey = null;
   #resized;
   #hint;
   #hintChanged = () => (this.#hint.textContent = movingHint());
@@ -144,6 +155,68 @@ export class Preview {
     this.#y = (box.height - height * this.#scale) / 2;
     this.#moved = false;
     this.#apply();
+  }
+
+  // Where a point of the screen lies on the drawing, as fractions of its
+  // width and height from its top left corner.
+  fractionAt(clientX, clientY) {
+    const box = this.#viewport.getBoundingClientRect();
+    const { width, height } = this.#naturalSize();
+    return {
+      u: (clientX - box.left - this.#x) / (width * this.#scale),
+      v: (clientY - box.top - this.#y) / (height * this.#scale),
+    };
+  }
+
+  // The screen point of a fraction of the drawing.
+  clientAt(u, v) {
+    const box = this.#viewport.getBoundingClientRect();
+    const { width, height } = this.#naturalSize();
+    return { x: box.left + this.#x + u * width * this.#scale, y: box.top + this.#y + v * height * this.#scale };
+  }
+
+  // The part of the drawing the view shows, as fractions (within 0 to 1).
+  shownFractions() {
+    const box = this.#viewport.getBoundingClientRect();
+    const a = this.fractionAt(box.left, box.top);
+    const b = this.fractionAt(box.right, box.bottom);
+    const clamp = (value) => Math.min(1, Math.max(0, value));
+    return { u0: clamp(a.u), v0: clamp(a.v), u1: clamp(b.u), v1: clamp(b.v) };
+  }
+
+  // CSS pixels across the drawing's whole width.
+  shownWidth() {
+    return this.#naturalSize().width * this.#scale;
+  }
+
+  // Whether the drawing is as Fit placed it.
+  fitted() {
+    return !this.#moved;
+  }
+
+  // Moves the drawing so that a fraction of it lies at the view's centre.
+  centreOn(u, v) {
+    const box = this.#viewport.getBoundingClientRect();
+    const { width, height } = this.#naturalSize();
+    this.#x = box.width / 2 - u * width * this.#scale;
+    this.#y = box.height / 2 - v * height * this.#scale;
+    this.#moved = true;
+    this.#apply();
+  }
+
+  // The names of the layers shown.
+  shownLayers() {
+    return [...this.#layers].filter(([, kept]) => !kept.picture.hidden).map(([layer]) => layer);
+  }
+
+  // What lies over the drawing, at its size (the viewer's highlight).
+  addOverlay(node) {
+    this.#image.append(node);
+  }
+
+  // Places the viewer's controls and answers below the view.
+  addBelowView(...nodes) {
+    this.#viewport.after(...nodes);
   }
 
   zoomAtCentre(factor) {
@@ -254,6 +327,8 @@ export class Preview {
       if (this.#touches.size < 2) this.#pinch = null;
     };
     viewport.addEventListener("pointerdown", (event) => {
+      const first = event.pointerType !== "touch" || this.#touches.size === 0;
+      this.#press = first ? { id: event.pointerId, x: event.clientX, y: event.clientY, at: event.timeStamp, touch: event.pointerType === "touch" } : null;
       if (event.pointerType === "touch") {
         this.#touches.set(event.pointerId, { x: event.clientX, y: event.clientY });
         if (this.#touches.size === 2) this.#pinch = this.#pinchOf(viewport.getBoundingClientRect());
@@ -265,6 +340,11 @@ export class Preview {
       viewport.classList.add("dragging");
     });
     viewport.addEventListener("pointermove", (event) => {
+      const press = this.#press;
+      if (press && press.id === event.pointerId &&
+          Math.hypot(event.clientX - press.x, event.clientY - press.y) > (press.touch ? tapSlop : clickSlop)) {
+        this.#press = null;
+      }
       if (this.#touches.has(event.pointerId)) {
         this.#touches.set(event.pointerId, { x: event.clientX, y: event.clientY });
         if (!this.#pinch) return;
@@ -285,6 +365,15 @@ export class Preview {
       this.#drag = null;
       viewport.classList.remove("dragging");
     };
+    viewport.addEventListener("pointerup", (event) => {
+      const press = this.#press;
+      this.#press = null;
+      if (!press || press.id !== event.pointerId || this.#touches.size > 1) return;
+      if (press.touch && event.timeStamp - press.at > tapTime) return;
+      if (Math.hypot(event.clientX - press.x, event.clientY - press.y) > (press.touch ? tapSlop : clickSlop)) return;
+      this.onPick?.(event.clientX, event.clientY);
+    });
+    viewport.addEventListener("pointercancel", () => (this.#press = null));
     for (const type of ["pointerup", "pointercancel"]) {
       viewport.addEventListener(type, endDrag);
       viewport.addEventListener(type, forget);
@@ -316,6 +405,11 @@ export class Preview {
           break;
         case "0":
           this.fit();
+          break;
+        case "Enter":
+        case "Escape":
+          if (!this.onKey) return;
+          this.onKey(event.key);
           break;
         default:
           return;

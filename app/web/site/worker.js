@@ -11,7 +11,7 @@
 // service worker has answered it): the service worker answers with that
 // version's files, whichever version it is itself.
 const version = self.name ? `?build=${encodeURIComponent(self.name)}` : '';
-importScripts(`drawing.js${version}`);
+importScripts(`drawing.js${version}`, `export.js${version}`);
 
 // Loaded and started by the first message that needs it ("prepare" asks
 // early, so that it compiles while the person chooses a listing). A failed
@@ -38,6 +38,31 @@ const EmptySummary = {
   lines: 0, rectangles: 0, lineRecords: 0, arcs: 0, texts: 0, pads: 0, packages: 0, components: 0,
   offMap: 0, passedOver: 0, passedOverLines: [],
 };
+
+// The listing's lines are found again by the page from the byte offset of
+// every LineStep-th line's start, noted while the core reads the listing.
+const LineStep = 256;
+
+// A source that notes those offsets in the blocks the core reads, in order.
+function lineNotingSource(source) {
+  const starts = [0];
+  let lines = 0;
+  let scanned = 0;
+  return {
+    size: source.size,
+    starts,
+    read(offset, length) {
+      const bytes = source.read(offset, length);
+      if (offset === scanned) {
+        for (let i = bytes.indexOf(10); i >= 0; i = bytes.indexOf(10, i + 1)) {
+          if (++lines % LineStep === 0) starts.push(offset + i + 1);
+        }
+        scanned = offset + bytes.length;
+      }
+      return bytes;
+    },
+  };
+}
 
 function blobSource(blob) {
   const reader = new FileReaderSync();
@@ -111,6 +136,10 @@ self.onmessage = async (event) => {
     await answerDraw(message);
   } else if (message.type === 'paint') {
     await answerPaint(message);
+  } else if (message.type === 'model') {
+    await answerModel(message);
+  } else if (message.type === 'export') {
+    await answerExport(message);
   }
 };
 
@@ -155,12 +184,14 @@ function convert(core, file, decimalMark) {
       self.postMessage({ type: 'progress', read, size: file.size });
     }
   };
+  const source = lineNotingSource(blobSource(file));
   const outcome = core.padloomConvert({
-    source: blobSource(file),
+    source,
     name: file.name,
     decimalMark,
     onOutput: (piece) => output.add(piece),
     onProgress: progress,
+    recordLines: true,
   });
   if (outcome.status !== 0) {
     self.postMessage({
@@ -176,6 +207,7 @@ function convert(core, file, decimalMark) {
   }
   self.postMessage({ type: 'progress', read: file.size, size: file.size });
   const blob = output.blob();
+  const lineStarts = Float64Array.from(source.starts);
   self.postMessage({
     type: 'done',
     ok: true,
@@ -183,7 +215,10 @@ function convert(core, file, decimalMark) {
     output: blob,
     crc: output.crc,
     summary: outcome.summary,
-  });
+    recordLines: outcome.recordLines,
+    lineStarts,
+    lineStep: LineStep,
+  }, [outcome.recordLines.buffer, lineStarts.buffer]);
 }
 
 // A drawing, or with `shared` a large board's drawing list ("list", see
@@ -210,4 +245,34 @@ async function answerPaint({ id, frame, layers, scale }) {
     answer = { ok: false, reason: `The drawing could not be made: ${error.message || error}.` };
   }
   self.postMessage({ type: 'painted', id, ...answer });
+}
+
+// What the viewer needs to tell and find elements: the drawing list with
+// each element's record, component and pad name ("model", see export.js).
+async function answerModel({ id, output }) {
+  const core = await startedCore();
+  let answer;
+  try {
+    answer = core ? self.padloomExport.model(core, blobSource(output)) : { ok: false, text: 'its worker could not start' };
+  } catch (error) {
+    answer = { ok: false, text: String(error.message || error) };
+  }
+  const moved = answer.ok ? answer.layers.flatMap((layer) => [layer.numbers.buffer, layer.records.buffer, layer.components.buffer, layer.nameEnds.buffer]) : [];
+  self.postMessage({ type: 'model', id, ...answer }, moved);
+}
+
+// The view as a file: { ok, blob } or { ok: false, text } (see export.js).
+async function answerExport({ id, output, format, layers, box, pixels }) {
+  const core = await startedCore();
+  let answer;
+  try {
+    if (!core) throw new Error('its worker could not start');
+    const source = blobSource(output);
+    const blob = format === 'svg' ? self.padloomExport.svg(core, source, layers, box)
+      : await self.padloomExport.png(core, source, layers, box, pixels);
+    answer = { ok: true, blob };
+  } catch (error) {
+    answer = { ok: false, text: String(error.message || error) };
+  }
+  self.postMessage({ type: 'exported', id, ...answer });
 }
