@@ -54,7 +54,7 @@ export class Search {
   setBoard(board) {
     this.#board = board;
     this.#entries = null;
-    if (this.#input.value) this.#find();
+    if (board && this.#input.value) this.#find();
   }
 
   // What can be found by name: [lower-case text, label, selection].

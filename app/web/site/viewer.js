@@ -17,6 +17,12 @@ const svgNamespace = "http://www.w3.org/2000/svg";
 // How near, in CSS pixels, an element must be to the pointer to be picked.
 const pickPixels = 4;
 
+// The model's answer for a viewer, unless it was cleared away meanwhile: the
+// wait holds only `held`, not the viewer, whose page entry holds its listing.
+function whenModel(answer, held) {
+  return answer.then((model) => (held.viewer ? held.viewer.modelArrived(model) : null));
+}
+
 export class Viewer {
   #preview;
   #drawer;
@@ -28,6 +34,10 @@ export class Viewer {
   #highlight;
   #urls = [];
   #saved;
+  // What the board is made from once the worker answers; let go by dispose().
+  #source;
+  #lines;
+  #held = { viewer: this };
 
   // source: { output: the PCB ASCII Blob, name: its file name, listing: the
   // listing's File or null, recordLines, lineStarts, lineStep } (no listing
@@ -67,20 +77,9 @@ export class Viewer {
       node.addEventListener("focusin", () => claimIds(this.inspector.element, this.measure.output));
     }
 
-    const lines = source.listing && source.lineStarts ? new ListingLines(source.listing, source.lineStarts, source.lineStep) : null;
-    this.#ready = drawer.model(source.output).then((model) => {
-      if (!model.ok) {
-        this.inspector.element.textContent = `Elements cannot be selected here (${model.text}).`;
-        return null;
-      }
-      this.#board = new Board(model, source.recordLines ?? null, lines);
-      const f = model.frame;
-      this.#overlay.setAttribute("viewBox", `${f.left} ${f.top} ${f.width} ${f.height}`);
-      this.inspector.setBoard(this.#board);
-      this.measure.setBoard(this.#board);
-      this.search.setBoard(this.#board);
-      return this.#board;
-    });
+    this.#source = source;
+    this.#lines = source.listing && source.lineStarts ? new ListingLines(source.listing, source.lineStarts, source.lineStep) : null;
+    this.#ready = whenModel(drawer.model(source.output), this.#held);
     preview.onPick = (x, y) => this.#pick(x, y);
     preview.onKey = (key) => {
       if (key === "Escape") {
@@ -95,6 +94,22 @@ export class Viewer {
   // Resolves once elements can be selected (the board, or null).
   ready() {
     return this.#ready;
+  }
+
+  // The worker's model (export.js) made into the board: the board, or null.
+  modelArrived(model) {
+    if (!model.ok) {
+      this.inspector.element.textContent = `Elements cannot be selected here (${model.text}).`;
+      return null;
+    }
+    this.#board = new Board(model, this.#source.recordLines ?? null, this.#lines);
+    const f = model.frame;
+    this.#overlay.setAttribute("viewBox", `${f.left} ${f.top} ${f.width} ${f.height}`);
+    this.inspector.setBoard(this.#board);
+    this.measure.setBoard(this.#board);
+    this.search.setBoard(this.#board);
+    this.#preview.element.dataset.viewer = "ready";
+    return this.#board;
   }
 
   async #pick(clientX, clientY) {
@@ -175,9 +190,18 @@ export class Viewer {
     link.focus();
   }
 
+  // Lets go of the listing, the file and the board, even while the model is
+  // still on its way.
   dispose() {
     for (const url of this.#urls) URL.revokeObjectURL(url);
     this.#urls = [];
     releaseIds(this.inspector.element);
+    this.#held.viewer = null;
+    this.#source = null;
+    this.#lines = null;
+    this.#output = null;
+    this.#board = null;
+    this.#ready = Promise.resolve(null);
+    for (const part of [this.inspector, this.measure, this.search]) part.setBoard(null);
   }
 }
