@@ -67,9 +67,10 @@ export class ListingLines {
     return latin1(found);
   }
 
-  // The whole listing as text, read once, for the search.
+  // The whole listing as text, read once, for the search: one character a
+  // byte (the browser's decoder, far quicker than building it here).
   text() {
-    this.#text ??= this.#file.arrayBuffer().then((buffer) => latin1(new Uint8Array(buffer)));
+    this.#text ??= this.#file.arrayBuffer().then((buffer) => new TextDecoder("windows-1252").decode(buffer));
     return this.#text;
   }
 }
