@@ -328,7 +328,7 @@ function showSuccess(item, result) {
       placeholder.classList.add("no-drawing");
       return;
     }
-    item.preview = new Preview(drawing, result.name);
+    item.preview = new Preview(drawing, result.name, startWorker);
     placeholder.replaceWith(item.preview.element);
     keepInView(item);
   });
