@@ -17,6 +17,83 @@
   const SpanLimit = 1e7;
   const CssPixelsPerMillimetre = 96 / 25.4;
 
+  const { boxOf, kinds: Kind, sizes: Sizes } = self.padloomIndex;
+
+  // How each kind of element of the drawing list is painted: the one place a
+  // new kind states its order, beside its box in index.js. Everything in the
+  // layer's colour may be painted in any order among itself, so it is
+  // gathered into few paths (ListPainter); only what a kind paints in the
+  // background's colour, its `hole` ([x, y, radius] or null), orders the
+  // rest. `drawn` says whether the element shows at all, `paint` adds it to
+  // the round its box is given.
+  const Painting = {
+    [Kind.Line]: {
+      // A stroke of no width draws nothing (the canvas would keep the last width).
+      drawn: ([, , , , width]) => width > 0,
+      paint(painter, round, [x1, y1, x2, y2, width]) {
+        if (x1 === x2 && y1 === y2) {
+          // A round cap alone, as a disc: Chromium drops a stroke of no length.
+          const dot = painter.fill(round, x1, y1);
+          dot.moveTo(x1 + width / 2, y1);
+          dot.arc(x1, y1, width / 2, 0, 2 * Math.PI);
+          return;
+        }
+        const path = painter.stroke(round, (x1 + x2) / 2, (y1 + y2) / 2, width);
+        path.moveTo(x1, y1);
+        path.lineTo(x2, y2);
+      },
+      hole: () => null,
+    },
+    [Kind.Arc]: {
+      drawn: ([, , , , , width]) => width > 0,
+      // start and sweep in degrees counter-clockwise on the board: on screen,
+      // whose y points down, the turn is the other way.
+      paint(painter, round, [cx, cy, radius, start, sweep, width]) {
+        const from = (-start * Math.PI) / 180;
+        const to = sweep >= 360 ? from - 2 * Math.PI : (-(start + sweep) * Math.PI) / 180;
+        const path = painter.stroke(round, cx, cy, width);
+        path.moveTo(cx + radius * Math.cos(from), cy + radius * Math.sin(from));
+        path.arc(cx, cy, radius, from, to, true);
+      },
+      hole: () => null,
+    },
+    [Kind.Label]: {
+      drawn: ([, , size]) => size > 0,
+      paint(painter, round, [x, y, size, rotation], text) {
+        round.labels.push(x, y, size, rotation, text);
+      },
+      hole: () => null,
+    },
+    [Kind.Shape]: {
+      drawn: () => true,
+      // Every outline turns clockwise on screen, as rect() and ellipse() do:
+      // overlapping pads of one layer then add up under the non-zero rule.
+      paint(painter, round, [x, y, halfX, halfY, shape]) {
+        const path = painter.fill(round, x, y);
+        if (shape === 2) {
+          path.rect(x - halfX, y - halfY, 2 * halfX, 2 * halfY);
+        } else if (shape === 3) {
+          // A regular octagon's corner cut, on the shorter side.
+          const cut = (2 * Math.min(halfX, halfY)) / (2 + Math.SQRT2);
+          const [left, right, top, bottom] = [x - halfX, x + halfX, y - halfY, y + halfY];
+          path.moveTo(left + cut, top);
+          path.lineTo(right - cut, top);
+          path.lineTo(right, top + cut);
+          path.lineTo(right, bottom - cut);
+          path.lineTo(right - cut, bottom);
+          path.lineTo(left + cut, bottom);
+          path.lineTo(left, bottom - cut);
+          path.lineTo(left, top + cut);
+          path.closePath();
+        } else {
+          path.moveTo(x + halfX, y);
+          path.ellipse(x, y, halfX, halfY, 0, 0, 2 * Math.PI);
+        }
+      },
+      hole: ([x, y, , , , radius]) => (radius > 0 ? [x, y, radius] : null),
+    },
+  };
+
   // Paints one layer from the core's drawing list (see render/drawinglist.h).
   // Every element of a layer has the layer's colour but drill holes, which
   // have the background's. Elements of one colour can be painted in any
@@ -107,69 +184,28 @@
       return tile;
     }
 
-    #stroke(round, x, y, width) {
+    // One element of the drawing list: its kind's painting (Painting below)
+    // in the round its box (index.js) gives it.
+    add(kind, values, text) {
+      const how = Painting[kind];
+      if (!how) throw new Error(`unknown element kind ${kind}`);
+      if (!how.drawn(values)) return;
+      const [left, top, right, bottom] = boxOf(kind, values, text.length);
+      how.paint(this, this.#roundOf(left, top, right, bottom), values, text);
+      const hole = how.hole(values);
+      if (hole) this.#hole(...hole);
+    }
+
+    stroke(round, x, y, width) {
       const tile = this.#tile(round, x, y);
       let path = tile.strokes.get(width);
       if (!path) tile.strokes.set(width, (path = new Path2D()));
       return path;
     }
 
-    line(x1, y1, x2, y2, width) {
-      // A stroke of no width draws nothing (the canvas would keep the last width).
-      if (!(width > 0)) return;
-      const reach = width / 2;
-      const round = this.#roundOf(Math.min(x1, x2) - reach, Math.min(y1, y2) - reach, Math.max(x1, x2) + reach, Math.max(y1, y2) + reach);
-      const path = this.#stroke(round, (x1 + x2) / 2, (y1 + y2) / 2, width);
-      path.moveTo(x1, y1);
-      path.lineTo(x2, y2);
-    }
-
-    // start and sweep in degrees counter-clockwise on the board: on screen,
-    // whose y points down, the turn is the other way.
-    arc(cx, cy, radius, start, sweep, width) {
-      if (!(width > 0)) return;
-      const reach = radius + width / 2;
-      const round = this.#roundOf(cx - reach, cy - reach, cx + reach, cy + reach);
-      const from = (-start * Math.PI) / 180;
-      const to = sweep >= 360 ? from - 2 * Math.PI : (-(start + sweep) * Math.PI) / 180;
-      const path = this.#stroke(round, cx, cy, width);
-      path.moveTo(cx + radius * Math.cos(from), cy + radius * Math.sin(from));
-      path.arc(cx, cy, radius, from, to, true);
-    }
-
-    label(x, y, size, rotation, text) {
-      if (!(size > 0)) return;
-      // A monospace character is narrower than its size; turned, the text
-      // stays within its length of the start.
-      const reach = size * (text.length + 1);
-      const round = this.#roundOf(x - reach, y - reach, x + reach, y + reach);
-      round.labels.push(x, y, size, rotation, text);
-    }
-
-    shape(x, y, halfX, halfY, shape, hole) {
-      const round = this.#roundOf(x - halfX, y - halfY, x + halfX, y + halfY);
+    fill(round, x, y) {
       const tile = this.#tile(round, x, y);
-      const path = (tile.fills ??= new Path2D());
-      if (shape === 2) {
-        path.rect(x - halfX, y - halfY, 2 * halfX, 2 * halfY);
-      } else if (shape === 3) {
-        // A regular octagon's corner cut, on the shorter side.
-        const cut = (2 * Math.min(halfX, halfY)) / (2 + Math.SQRT2);
-        const [left, right, top, bottom] = [x - halfX, x + halfX, y - halfY, y + halfY];
-        path.moveTo(left + cut, bottom);
-        path.lineTo(right - cut, bottom);
-        path.lineTo(right, bottom - cut);
-        path.lineTo(right, top + cut);
-        path.lineTo(right - cut, top);
-        path.lineTo(left + cut, top);
-        path.lineTo(left, top + cut);
-        path.lineTo(left, bottom - cut);
-        path.closePath();
-      } else {
-        path.moveTo(x + halfX, y);
-        path.ellipse(x, y, halfX, halfY, 0, 0, 2 * Math.PI);
-      }
-      if (hole > 0) this.#hole(x, y, hole);
+      return (tile.fills ??= new Path2D());
     }
 
     // A hole goes into the latest round of what lies beneath it.
@@ -252,33 +288,53 @@
     const n = layer.numbers;
     let textAt = 0;
     for (let i = 0; i < n.length;) {
-      const at = i + 1;
-      switch (n[i]) {
-        case 1:
-          painter.line(n[at], n[at + 1], n[at + 2], n[at + 3], n[at + 4]);
-          i = at + 5;
-          break;
-        case 2:
-          painter.arc(n[at], n[at + 1], n[at + 2], n[at + 3], n[at + 4], n[at + 5]);
-          i = at + 6;
-          break;
-        case 3: {
-          const length = n[at + 4];
-          painter.label(n[at], n[at + 1], n[at + 2], n[at + 3], layer.texts.slice(textAt, textAt + length));
-          textAt += length;
-          i = at + 5;
-          break;
-        }
-        case 4:
-          painter.shape(n[at], n[at + 1], n[at + 2], n[at + 3], n[at + 4], n[at + 5]);
-          i = at + 6;
-          break;
-        default:
-          throw new Error(`unknown element kind ${n[i]}`);
+      const kind = n[i];
+      const size = Sizes[kind];
+      if (!size) throw new Error(`unknown element kind ${kind}`);
+      const values = n.subarray(i + 1, i + 1 + size);
+      let text = '';
+      if (kind === Kind.Label) {
+        text = layer.texts.slice(textAt, textAt + values[4]);
+        textAt += values[4];
       }
+      painter.add(kind, values, text);
+      i += 1 + size;
     }
     painter.finish();
     return canvas;
+  }
+
+  // The part of the board a view shows, painted at the screen's resolution
+  // from the index (index.js) of the board's list (`list`: { frame, layers:
+  // [{ name, colour }] } lowest first): `view` is { left, top, scale, width,
+  // height, layers, mirrored }, the board's point at the canvas's top left
+  // corner (its right one when mirrored), device pixels per unit, the
+  // canvas's size in device pixels and the names of the layers shown. The
+  // board's background is painted under the layers, so nothing beneath shows
+  // through. A promise of an ImageBitmap.
+  function paintView(list, index, view) {
+    const { left, top, scale, width, height } = view;
+    const canvas = new OffscreenCanvas(Math.max(1, width), Math.max(1, height));
+    const context = canvas.getContext('2d');
+    const box = { left, top, right: left + width / scale, bottom: top + height / scale };
+    if (view.mirrored) context.setTransform(-scale, 0, 0, scale, width + left * scale, -top * scale);
+    else context.setTransform(scale, 0, 0, scale, -left * scale, -top * scale);
+    const { frame } = list;
+    context.fillStyle = frame.background;
+    context.fillRect(frame.left, frame.top, frame.width, frame.height);
+    const shown = new Set(view.layers);
+    const area = { left, top, width: box.right - left, height: box.bottom - top };
+    for (const layer of list.layers) {
+      if (!shown.has(layer.name)) continue;
+      const painter = new ListPainter(context, layer.colour, frame.background, area);
+      for (const id of index.query(box, [layer.name])) {
+        const at = index.offsetOf(id);
+        const kind = index.kindOf(id);
+        painter.add(kind, index.numbersOf(id).subarray(at + 1, at + 1 + Sizes[kind]), index.textOf(id));
+      }
+      painter.finish();
+    }
+    return Promise.resolve(canvas.transferToImageBitmap());
   }
 
   // A small board's layers as SVG documents of the renderer's text (one
@@ -336,6 +392,9 @@
   // (with `shared`, a large board's list, for the page to share its layers
   // out among workers that paint them, paintLayers)
   //   { kind: 'none', reason }   with a sentence for the page
+  // An svg or bitmap drawing holds the board's list as well, `list`: { frame,
+  // layers: [{ name, colour, numbers, texts }] }, for the view's own painting
+  // (paintView).
   // width and height are the drawing's own size in CSS pixels. The file is
   // read once into the core's drawing list; a small board is then drawn as
   // the renderer's SVG, a large one painted from the list.
@@ -359,18 +418,20 @@
       width: list.widthMillimetres * CssPixelsPerMillimetre,
       height: list.heightMillimetres * CssPixelsPerMillimetre,
     };
+    const frame = { left: list.left, top: list.top, width: list.width, height: list.height, background: list.background };
+    const layers = list.layers.map(({ name, colour, numbers, texts }) => ({ name, colour, numbers, texts }));
     if (list.elements <= SvgElementLimit) {
       const colours = new Map(list.layers.map((layer) => [layer.name, layer.colour]));
       return {
         kind: 'svg', ...size,
         layers: svgLayers(core, source).map((kept) => ({ ...kept, colour: colours.get(kept.layer) })),
+        list: { frame, layers },
       };
     }
     const scale = rasterSide / Math.max(list.width, list.height);
-    const frame = { left: list.left, top: list.top, width: list.width, height: list.height, background: list.background };
-    const layers = list.layers.map(({ name, colour, numbers, texts }) => ({ name, colour, numbers, texts }));
     if (shared) return { kind: 'list', ...size, scale, frame, layers };
-    return paintLayers(frame, layers, scale).then((painted) => ({ kind: 'bitmap', ...size, layers: painted }));
+    return paintLayers(frame, layers.map((layer) => ({ ...layer })), scale)
+      .then((painted) => ({ kind: 'bitmap', ...size, layers: painted, list: { frame, layers } }));
   }
 
   // Layers of a drawing list ({ name, colour, numbers, texts }) painted at
@@ -384,5 +445,5 @@
     }));
   }
 
-  self.padloomDrawing = { draw, paintLayers };
+  self.padloomDrawing = { draw, paintLayers, paintView, painting: Painting };
 })();

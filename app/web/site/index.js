@@ -19,9 +19,11 @@
 //     values: the element's numbers after its kind (see the drawing list);
 //     text: a label's string, '' for the others
 //   index.box(id) → { left, top, right, bottom }
-//   index.layerOf(id), index.indexOf(id), index.kindOf(id), index.offsetOf(id)
-//     (where the element's numbers start in its layer's numbers)
+//   index.layerOf(id), index.indexOf(id), index.kindOf(id), index.textOf(id),
+//   index.offsetOf(id) (where the element's numbers start in its layer's
+//     numbers), index.numbersOf(id) (its layer's numbers)
 //   padloomIndex.kinds             { Line: 1, Arc: 2, Label: 3, Shape: 4 }
+//   padloomIndex.sizes             how many numbers follow each kind
 //   padloomIndex.boxOf(kind, values, textLength) → the box of one element
 //
 // An element is (layer, index): its layer's name and its place among that
@@ -43,7 +45,7 @@
 (function () {
   const Kind = Object.freeze({ Line: 1, Arc: 2, Label: 3, Shape: 4 });
   // Numbers after the kind, by kind.
-  const Sizes = [0, 5, 6, 5, 6];
+  const Sizes = Object.freeze([0, 5, 6, 5, 6]);
   const LabelAdvance = 0.62;
   const LabelAscent = 0.9;
   const LabelDescent = 0.3;
@@ -333,6 +335,10 @@
       return this.#offsetOf[id];
     }
 
+    numbersOf(id) {
+      return this.#layers[this.#layerOf[id]].numbers;
+    }
+
     kindOf(id) {
       return this.#layers[this.#layerOf[id]].numbers[this.#offsetOf[id]];
     }
@@ -342,18 +348,25 @@
       return { left: b[4 * id], top: b[4 * id + 1], right: b[4 * id + 2], bottom: b[4 * id + 3] };
     }
 
+    textOf(id) {
+      const layer = this.#layers[this.#layerOf[id]];
+      const at = this.#offsetOf[id];
+      return layer.numbers[at] === Kind.Label ? layer.texts.slice(this.#textOf[id], this.#textOf[id] + layer.numbers[at + 5]) : '';
+    }
+
     element(id) {
       const layer = this.#layers[this.#layerOf[id]];
       const at = this.#offsetOf[id];
       const kind = layer.numbers[at];
       const values = Array.from(layer.numbers.subarray(at + 1, at + 1 + Sizes[kind]));
-      const text = kind === Kind.Label ? layer.texts.slice(this.#textOf[id], this.#textOf[id] + values[4]) : '';
+      const text = this.textOf(id);
       return { id, layer: layer.name, index: this.#indexOf[id], kind, values, text };
     }
   }
 
   globalThis.padloomIndex = {
     kinds: Kind,
+    sizes: Sizes,
     boxOf: (kind, values, textLength) => boxOf(kind, values, textLength ?? values[4]),
     build: (layers) => new SpatialIndex(layers),
   };

@@ -335,7 +335,7 @@ function showSuccess(item, result) {
       placeholder.classList.add("no-drawing");
       return;
     }
-    item.preview = new Preview(drawing, result.name);
+    item.preview = new Preview(drawing, result.name, startWorker);
     item.viewer = new Viewer(item.preview, drawer, {
       output: result.output, name: result.name, listing: item.file,
       recordLines: result.recordLines, lineStarts: result.lineStarts, lineStep: result.lineStep,
@@ -375,7 +375,7 @@ function showOpened(item) {
       placeholder.classList.add("no-drawing");
       return;
     }
-    item.preview = new Preview(drawing, file.name);
+    item.preview = new Preview(drawing, file.name, startWorker);
     item.viewer = new Viewer(item.preview, drawer, { output: file, name: file.name, listing: null });
     placeholder.replaceWith(item.preview.element);
     keepInView(item);

@@ -70,7 +70,9 @@ export class Viewer {
     png.addEventListener("click", () => this.save("png"));
     this.#saved = element("p", "saved");
     tools.append(this.measure.button, svg, png);
-    preview.addBelowView(tools, this.#saved, this.search.element, this.inspector.element, this.measure.output);
+    const panel = element("div", "viewer-panel");
+    panel.append(tools, this.#saved, this.search.element, this.inspector.element, this.measure.output);
+    preview.addBelowView(panel);
     claimIds(this.inspector.element, this.measure.output);
     for (const node of [preview.element]) {
       node.addEventListener("pointerdown", () => claimIds(this.inspector.element, this.measure.output));

@@ -3,7 +3,9 @@
 // the PCB ASCII file folded into Blobs as it comes) and one draws finished
 // files, so that a file is offered before its picture is made. While a large
 // board is drawn, more of these paint some of its layers side by side; they
-// never load the core. The page ends a conversion by ending its worker.
+// never load the core. A view worker holds one board's drawing list and
+// paints the part of it a view shows, at the screen's resolution. The page
+// ends a conversion by ending its worker.
 'use strict';
 
 // Every file this worker asks for names the page's version, which the page
@@ -11,7 +13,7 @@
 // service worker has answered it): the service worker answers with that
 // version's files, whichever version it is itself.
 const version = self.name ? `?build=${encodeURIComponent(self.name)}` : '';
-importScripts(`drawing.js${version}`, `export.js${version}`);
+importScripts(`index.js${version}`, `drawing.js${version}`, `export.js${version}`);
 
 // Loaded and started by the first message that needs it ("prepare" asks
 // early, so that it compiles while the person chooses a listing). A failed
@@ -140,6 +142,10 @@ self.onmessage = async (event) => {
     await answerModel(message);
   } else if (message.type === 'export') {
     await answerExport(message);
+  } else if (message.type === 'view-list') {
+    view = { list: message.list, index: self.padloomIndex.build(message.list.layers) };
+  } else if (message.type === 'view') {
+    await answerView(message);
   }
 };
 
@@ -232,7 +238,8 @@ async function answerDraw({ id, output, rasterSide, shared }) {
   } catch (error) {
     drawing = { kind: 'none', reason: `The drawing could not be made: ${error.message || error}.` };
   }
-  const moved = drawing.kind === 'list' ? drawing.layers.map((layer) => layer.numbers.buffer) : [];
+  const lists = drawing.kind === 'list' ? drawing.layers : drawing.list?.layers ?? [];
+  const moved = lists.map((layer) => layer.numbers.buffer);
   self.postMessage({ type: 'drawing', id, ...drawing }, moved);
 }
 
@@ -275,4 +282,19 @@ async function answerExport({ id, output, format, layers, box, pixels }) {
     answer = { ok: false, text: String(error.message || error) };
   }
   self.postMessage({ type: 'exported', id, ...answer });
+}
+
+// The board a view worker paints views of, with its index: one board each.
+let view = null;
+
+// The part of the board a view shows, painted: a "view-painted" message with
+// an ImageBitmap, or with none if it could not be made.
+async function answerView({ id, request }) {
+  let bitmap = null;
+  try {
+    bitmap = await self.padloomDrawing.paintView(view.list, view.index, request);
+  } catch (error) {
+    bitmap = null;
+  }
+  self.postMessage({ type: 'view-painted', id, bitmap }, bitmap ? [bitmap] : []);
 }
