@@ -131,6 +131,14 @@ export function describeInspection(engineName) {
         await click(page, corner);
         await waitForInspector(page, /^Nothing selected/);
         assert.equal(await page.evaluate(() => document.querySelector(".overlay .highlight").getAttribute("visibility")), "hidden");
+
+        // Seen from below the pad is on the other side, and a click there still finds it.
+        await page.click('li.result button[data-look="below"]');
+        const mirrored = await screenPoint(page, frame, 150, 150);
+        const box = await page.evaluate(() => document.querySelector(".viewport .drawing").getBoundingClientRect().toJSON());
+        await click(page, { x: Math.round(box.left + box.right - mirrored.x), y: mirrored.y });
+        await waitForInspector(page, new RegExp(`line ${line.number} `));
+        assert.match(await inspectorText(page), /x 150 mil, y 150 mil/);
         assert.deepEqual(await page.evaluate(() => window.pageErrors), []);
       } finally {
         await page.close();
