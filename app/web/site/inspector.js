@@ -6,13 +6,7 @@
 
 import { element } from "./dom.js";
 import { kindNames, mils, millimetres } from "./board.js";
-
-const layerNames = new Map([
-  ["1", "top copper"],
-  ["16", "bottom copper"],
-  ["17", "silkscreen"],
-  ["34", "pads"],
-]);
+import { layerNames } from "./preview.js";
 const shapeNames = ["", "round", "rectangle", "octagon"];
 const emptyText = "Nothing selected. Click or tap an element of the drawing, or press Enter on it, to see what it is.";
 

@@ -9,7 +9,8 @@
 import { element } from "./dom.js";
 import { SharpView } from "./view.js";
 
-const layerNames = new Map([
+// The layers' names the page gives them (the viewer's inspector too).
+export const layerNames = new Map([
   ["1", "top copper"],
   ["16", "bottom copper"],
   ["17", "silkscreen"],
