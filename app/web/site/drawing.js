@@ -29,8 +29,9 @@
   const Painting = {
     [Kind.Line]: {
       // A stroke of no width draws nothing (the canvas would keep the last width).
-      drawn: ([, , , , width]) => width > 0,
-      paint(painter, round, [x1, y1, x2, y2, width]) {
+      drawn: (v) => v[4] > 0,
+      paint(painter, round, v) {
+        const x1 = v[0], y1 = v[1], x2 = v[2], y2 = v[3], width = v[4];
         if (x1 === x2 && y1 === y2) {
           // A round cap alone, as a disc: Chromium drops a stroke of no length.
           const dot = painter.fill(round, x1, y1);
@@ -45,10 +46,11 @@
       hole: () => null,
     },
     [Kind.Arc]: {
-      drawn: ([, , , , , width]) => width > 0,
+      drawn: (v) => v[5] > 0,
       // start and sweep in degrees counter-clockwise on the board: on screen,
       // whose y points down, the turn is the other way.
-      paint(painter, round, [cx, cy, radius, start, sweep, width]) {
+      paint(painter, round, v) {
+        const cx = v[0], cy = v[1], radius = v[2], start = v[3], sweep = v[4], width = v[5];
         const from = (-start * Math.PI) / 180;
         const to = sweep >= 360 ? from - 2 * Math.PI : (-(start + sweep) * Math.PI) / 180;
         const path = painter.stroke(round, cx, cy, width);
@@ -58,9 +60,9 @@
       hole: () => null,
     },
     [Kind.Label]: {
-      drawn: ([, , size]) => size > 0,
-      paint(painter, round, [x, y, size, rotation], text) {
-        round.labels.push(x, y, size, rotation, text);
+      drawn: (v) => v[2] > 0,
+      paint(painter, round, v, text) {
+        round.labels.push(v[0], v[1], v[2], v[3], text);
       },
       hole: () => null,
     },
@@ -68,7 +70,8 @@
       drawn: () => true,
       // Every outline turns clockwise on screen, as rect() and ellipse() do:
       // overlapping pads of one layer then add up under the non-zero rule.
-      paint(painter, round, [x, y, halfX, halfY, shape]) {
+      paint(painter, round, v) {
+        const x = v[0], y = v[1], halfX = v[2], halfY = v[3], shape = v[4];
         const path = painter.fill(round, x, y);
         if (shape === 2) {
           path.rect(x - halfX, y - halfY, 2 * halfX, 2 * halfY);
@@ -90,7 +93,7 @@
           path.ellipse(x, y, halfX, halfY, 0, 0, 2 * Math.PI);
         }
       },
-      hole: ([x, y, , , , radius]) => (radius > 0 ? [x, y, radius] : null),
+      hole: (v) => (v[5] > 0 ? [v[0], v[1], v[5]] : null),
     },
   };
 
@@ -201,8 +204,8 @@
       const how = Painting[kind];
       if (!how) throw new Error(`unknown element kind ${kind}`);
       if (!how.drawn(values)) return;
-      const [left, top, right, bottom] = boxOf(kind, values, text.length);
-      how.paint(this, this.#roundOf(left, top, right, bottom), values, text);
+      const box = boxOf(kind, values, text.length);
+      how.paint(this, this.#roundOf(box[0], box[1], box[2], box[3]), values, text);
       const hole = how.hole(values);
       if (hole) this.#hole(...hole);
     }
