@@ -165,15 +165,22 @@ export class Drawer {
 
   // The list's layers, round the workers, back as one bitmap drawing.
   async #paint({ width, height, scale, frame, layers }, painters) {
-    // The view's own painting keeps a copy: the painters' numbers are moved to them.
-    const list = { frame, layers: layers.map((layer) => ({ ...layer, numbers: layer.numbers.slice() })) };
     const workers = [this.#ensureWorker(), ...painters].slice(0, layers.length);
     const shares = workers.map((worker, i) => layers.filter((layer, j) => j % workers.length === i));
     const answers = await Promise.all(workers.map((worker, i) => this.#paintOn(worker, frame, shares[i], scale)));
     const failure = answers.find((answer) => !answer.ok);
     if (failure) return { kind: "none", reason: failure.reason };
     const painted = new Map(answers.flatMap((answer) => answer.layers).map((layer) => [layer.layer, layer]));
-    return { kind: "bitmap", width, height, layers: layers.map((layer) => painted.get(layer.name)), list };
+    // The numbers, moved to the painters and back, are the view's to paint from.
+    const list = {
+      frame,
+      layers: layers.map(({ name, colour, texts }) => ({ name, colour, texts, numbers: painted.get(name).numbers })),
+    };
+    const pictures = layers.map(({ name }) => {
+      const { layer, colour, image } = painted.get(name);
+      return { layer, colour, image };
+    });
+    return { kind: "bitmap", width, height, scale, layers: pictures, list };
   }
 
   // One worker's share of the layers, painted: its "painted" message.

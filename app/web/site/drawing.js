@@ -29,8 +29,9 @@
   const Painting = {
     [Kind.Line]: {
       // A stroke of no width draws nothing (the canvas would keep the last width).
-      drawn: ([, , , , width]) => width > 0,
-      paint(painter, round, [x1, y1, x2, y2, width]) {
+      drawn: (v) => v[4] > 0,
+      paint(painter, round, v) {
+        const x1 = v[0], y1 = v[1], x2 = v[2], y2 = v[3], width = v[4];
         if (x1 === x2 && y1 === y2) {
           // A round cap alone, as a disc: Chromium drops a stroke of no length.
           const dot = painter.fill(round, x1, y1);
@@ -45,10 +46,11 @@
       hole: () => null,
     },
     [Kind.Arc]: {
-      drawn: ([, , , , , width]) => width > 0,
+      drawn: (v) => v[5] > 0,
       // start and sweep in degrees counter-clockwise on the board: on screen,
       // whose y points down, the turn is the other way.
-      paint(painter, round, [cx, cy, radius, start, sweep, width]) {
+      paint(painter, round, v) {
+        const cx = v[0], cy = v[1], radius = v[2], start = v[3], sweep = v[4], width = v[5];
         const from = (-start * Math.PI) / 180;
         const to = sweep >= 360 ? from - 2 * Math.PI : (-(start + sweep) * Math.PI) / 180;
         const path = painter.stroke(round, cx, cy, width);
@@ -58,9 +60,9 @@
       hole: () => null,
     },
     [Kind.Label]: {
-      drawn: ([, , size]) => size > 0,
-      paint(painter, round, [x, y, size, rotation], text) {
-        round.labels.push(x, y, size, rotation, text);
+      drawn: (v) => v[2] > 0,
+      paint(painter, round, v, text) {
+        round.labels.push(v[0], v[1], v[2], v[3], text);
       },
       hole: () => null,
     },
@@ -68,7 +70,8 @@
       drawn: () => true,
       // Every outline turns clockwise on screen, as rect() and ellipse() do:
       // overlapping pads of one layer then add up under the non-zero rule.
-      paint(painter, round, [x, y, halfX, halfY, shape]) {
+      paint(painter, round, v) {
+        const x = v[0], y = v[1], halfX = v[2], halfY = v[3], shape = v[4];
         const path = painter.fill(round, x, y);
         if (shape === 2) {
           path.rect(x - halfX, y - halfY, 2 * halfX, 2 * halfY);
@@ -90,7 +93,7 @@
           path.ellipse(x, y, halfX, halfY, 0, 0, 2 * Math.PI);
         }
       },
-      hole: ([x, y, , , , radius]) => (radius > 0 ? [x, y, radius] : null),
+      hole: (v) => (v[5] > 0 ? [v[0], v[1], v[5]] : null),
     },
   };
 
@@ -107,9 +110,16 @@
   //    earlier round than the elements beneath it. A round paints its
   //    elements, then its holes. A coarse grid of the canvas keeps, for each
   //    cell, the latest round of a hole and of an element over it.
+  //
+  // A view (paintView) is small and painted often: fewer tiles and a coarser
+  // grid there, and stroke widths rounded to an eighth of a pixel, which
+  // nobody sees, so that fewer paths are painted.
   class ListPainter {
     static Tiles = 8;
     static Grid = 512;
+    #tiles;
+    #grid;
+    #widthStep;
     // Paths painted between two readings of a pixel. WebKit draws an
     // OffscreenCanvas only when it is read, and holds every path's mask until
     // then: a board of many holes took it past 6 GB.
@@ -127,34 +137,38 @@
     #paintRounds = null;
     #calls = 0;
 
-    constructor(context, colour, background, frame) {
+    // options: { tiles, grid, widthStep (units a width is rounded to) }.
+    constructor(context, colour, background, frame, { tiles = ListPainter.Tiles, grid = ListPainter.Grid, widthStep = 0 } = {}) {
       this.#context = context;
       this.#colour = colour;
       this.#background = background;
       this.#frame = frame;
-      this.#tileX = ListPainter.Tiles / frame.width;
-      this.#tileY = ListPainter.Tiles / frame.height;
-      this.#cellX = ListPainter.Grid / frame.width;
-      this.#cellY = ListPainter.Grid / frame.height;
+      this.#tiles = tiles;
+      this.#grid = grid;
+      this.#widthStep = widthStep;
+      this.#tileX = tiles / frame.width;
+      this.#tileY = tiles / frame.height;
+      this.#cellX = grid / frame.width;
+      this.#cellY = grid / frame.height;
     }
 
     #tileOf(x, y) {
-      const last = ListPainter.Tiles - 1;
+      const last = this.#tiles - 1;
       const tx = Math.min(last, Math.max(0, Math.floor((x - this.#frame.left) * this.#tileX)));
       const ty = Math.min(last, Math.max(0, Math.floor((y - this.#frame.top) * this.#tileY)));
-      return ty * ListPainter.Tiles + tx;
+      return ty * this.#tiles + tx;
     }
 
     // The largest value of `cells` over the extent, at least `least`; with
     // `mark`, the extent's cells raised to `mark` as well.
     #scan(cells, left, top, right, bottom, least, mark) {
-      const last = ListPainter.Grid - 1;
+      const last = this.#grid - 1;
       const cell = (value, origin, scale) => Math.min(last, Math.max(0, Math.floor((value - origin) * scale)));
       const x0 = cell(left, this.#frame.left, this.#cellX), x1 = cell(right, this.#frame.left, this.#cellX);
       const y0 = cell(top, this.#frame.top, this.#cellY), y1 = cell(bottom, this.#frame.top, this.#cellY);
       let found = least;
       for (let y = y0; y <= y1; y++) {
-        for (let x = y * ListPainter.Grid + x0, end = y * ListPainter.Grid + x1; x <= end; x++) {
+        for (let x = y * this.#grid + x0, end = y * this.#grid + x1; x <= end; x++) {
           if (cells[x] > found) found = cells[x];
           if (mark !== undefined && cells[x] < mark) cells[x] = mark;
         }
@@ -190,13 +204,15 @@
       const how = Painting[kind];
       if (!how) throw new Error(`unknown element kind ${kind}`);
       if (!how.drawn(values)) return;
-      const [left, top, right, bottom] = boxOf(kind, values, text.length);
-      how.paint(this, this.#roundOf(left, top, right, bottom), values, text);
+      const box = boxOf(kind, values, text.length);
+      how.paint(this, this.#roundOf(box[0], box[1], box[2], box[3]), values, text);
       const hole = how.hole(values);
       if (hole) this.#hole(...hole);
     }
 
     stroke(round, x, y, width) {
+      const step = this.#widthStep;
+      if (step > 0) width = Math.max(step, Math.round(width / step) * step);
       const tile = this.#tile(round, x, y);
       let path = tile.strokes.get(width);
       if (!path) tile.strokes.set(width, (path = new Path2D()));
@@ -211,8 +227,8 @@
     // A hole goes into the latest round of what lies beneath it.
     #hole(x, y, radius) {
       if (!this.#holeRounds) {
-        this.#holeRounds = new Int32Array(ListPainter.Grid * ListPainter.Grid).fill(-1);
-        this.#paintRounds = new Int32Array(ListPainter.Grid * ListPainter.Grid);
+        this.#holeRounds = new Int32Array(this.#grid * this.#grid).fill(-1);
+        this.#paintRounds = new Int32Array(this.#grid * this.#grid);
       }
       const [left, top, right, bottom] = [x - radius, y - radius, x + radius, y + radius];
       const index = this.#scan(this.#paintRounds, left, top, right, bottom, 0);
@@ -304,37 +320,49 @@
     return canvas;
   }
 
+  const ViewPainting = (scale) => ({ tiles: 2, grid: 128, widthStep: 1 / (8 * scale) });
+
   // The part of the board a view shows, painted at the screen's resolution
   // from the index (index.js) of the board's list (`list`: { frame, layers:
-  // [{ name, colour }] } lowest first): `view` is { left, top, scale, width,
-  // height, layers, mirrored }, the board's point at the canvas's top left
-  // corner (its right one when mirrored), device pixels per unit, the
-  // canvas's size in device pixels and the names of the layers shown. The
-  // board's background is painted under the layers, so nothing beneath shows
-  // through. A promise of an ImageBitmap.
-  function paintView(list, index, view) {
+  // [{ name, colour }] } lowest first, maybe some of the board's layers
+  // only): `view` is { left, top, scale, width, height, layers, mirrored },
+  // the board's point at the canvas's top left corner (its right one when
+  // mirrored), device pixels per unit, the canvas's size in device pixels
+  // and the names of the layers shown. A promise of [{ name, bitmap }], an
+  // ImageBitmap per layer shown, for the page to lay over the board's
+  // background in order; or of null once `wanted()` says the view has moved
+  // on: it is asked between layers, after a pause in which the worker can
+  // hear of a newer view.
+  async function paintView(list, index, view, wanted = () => true) {
     const { left, top, scale, width, height } = view;
-    const canvas = new OffscreenCanvas(Math.max(1, width), Math.max(1, height));
-    const context = canvas.getContext('2d');
     const box = { left, top, right: left + width / scale, bottom: top + height / scale };
-    if (view.mirrored) context.setTransform(-scale, 0, 0, scale, width + left * scale, -top * scale);
-    else context.setTransform(scale, 0, 0, scale, -left * scale, -top * scale);
     const { frame } = list;
-    context.fillStyle = frame.background;
-    context.fillRect(frame.left, frame.top, frame.width, frame.height);
     const shown = new Set(view.layers);
     const area = { left, top, width: box.right - left, height: box.bottom - top };
+    const pause = () => new Promise((resolve) => setTimeout(resolve, 0));
+    const painted = [];
     for (const layer of list.layers) {
       if (!shown.has(layer.name)) continue;
-      const painter = new ListPainter(context, layer.colour, frame.background, area);
+      await pause();
+      if (!wanted()) return null;
+      const canvas = new OffscreenCanvas(Math.max(1, width), Math.max(1, height));
+      const context = canvas.getContext('2d');
+      if (view.mirrored) context.setTransform(-scale, 0, 0, scale, width + left * scale, -top * scale);
+      else context.setTransform(scale, 0, 0, scale, -left * scale, -top * scale);
+      const painter = new ListPainter(context, layer.colour, frame.background, area, ViewPainting(scale));
       for (const id of index.query(box, [layer.name])) {
         const at = index.offsetOf(id);
         const kind = index.kindOf(id);
         painter.add(kind, index.numbersOf(id).subarray(at + 1, at + 1 + Sizes[kind]), index.textOf(id));
       }
+      await pause();
+      if (!wanted()) return null;
       painter.finish();
+      // Read once, so that WebKit has painted it before it is handed over.
+      context.getImageData(0, 0, 1, 1);
+      painted.push({ name: layer.name, bitmap: canvas.transferToImageBitmap() });
     }
-    return Promise.resolve(canvas.transferToImageBitmap());
+    return painted;
   }
 
   // A small board's layers as SVG documents of the renderer's text (one
@@ -392,7 +420,8 @@
   // (with `shared`, a large board's list, for the page to share its layers
   // out among workers that paint them, paintLayers)
   //   { kind: 'none', reason }   with a sentence for the page
-  // An svg or bitmap drawing holds the board's list as well, `list`: { frame,
+  // A bitmap drawing's scale is its pictures' pixels per unit. An svg or
+  // bitmap drawing holds the board's list as well, `list`: { frame,
   // layers: [{ name, colour, numbers, texts }] }, for the view's own painting
   // (paintView).
   // width and height are the drawing's own size in CSS pixels. The file is
@@ -431,17 +460,21 @@
     const scale = rasterSide / Math.max(list.width, list.height);
     if (shared) return { kind: 'list', ...size, scale, frame, layers };
     return paintLayers(frame, layers.map((layer) => ({ ...layer })), scale)
-      .then((painted) => ({ kind: 'bitmap', ...size, layers: painted, list: { frame, layers } }));
+      .then((painted) => ({ kind: 'bitmap', ...size, scale, layers: painted, list: { frame, layers } }));
   }
 
   // Layers of a drawing list ({ name, colour, numbers, texts }) painted at
   // `scale`, as PNG: a promise of [{ layer, colour, image }], each layer's
   // picture encoded while the next is painted.
-  function paintLayers(frame, layers, scale) {
+  // With `handBack`, each answer holds its layer's numbers too, for the view
+  // to paint from once they are moved back to the page.
+  function paintLayers(frame, layers, scale, handBack = false) {
     return Promise.all(layers.map((layer) => {
       const canvas = paintLayer(frame, layer, scale);
+      const numbers = handBack ? layer.numbers : undefined;
       layer.numbers = null;
-      return canvas.convertToBlob({ type: 'image/png' }).then((image) => ({ layer: layer.name, colour: layer.colour, image }));
+      return canvas.convertToBlob({ type: 'image/png' })
+        .then((image) => ({ layer: layer.name, colour: layer.colour, image, ...(handBack && { numbers }) }));
     }));
   }
 

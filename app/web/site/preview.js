@@ -76,8 +76,11 @@ export class Preview {
   // The board's frame in its own units, and the view's own drawing of it.
   #frame = null;
   #sharp = null;
-  // A large board's pictures are bitmaps, soft on a fine screen even at Fit.
-  #bitmap;
+  // A large board's pictures are bitmaps of this many pixels per unit: the
+  // view is drawn anew once it shows more than they hold. A small board's
+  // are SVG, sharp as long as they are laid out whole: it is drawn anew
+  // from its first move on, a few elements only.
+  #pictureScale;
   #hidden = new Set();
   // Seen from below: the board mirrored left to right.
   #mirrored = false;
@@ -90,7 +93,7 @@ export class Preview {
   // view anew from the drawing's list.
   constructor(drawing, name, startWorker) {
     this.#size = { width: drawing.width, height: drawing.height };
-    this.#bitmap = drawing.kind === "bitmap";
+    this.#pictureScale = drawing.kind === "bitmap" ? drawing.scale : null;
     const id = `preview-${++nextId}`;
     this.element = element("section", "preview");
     this.element.setAttribute("aria-labelledby", `${id}-heading`);
@@ -183,6 +186,20 @@ export class Preview {
     button.setAttribute("aria-pressed", "false");
     button.addEventListener("click", () => changed(button.getAttribute("aria-pressed") !== "true"));
     return button;
+  }
+
+  // The topmost element of the layers shown under a point of the screen
+  // (clientX, clientY), within `reach` CSS pixels: a promise of index.js's
+  // element() ({ layer, index, kind, values, text }) or null.
+  elementAt(clientX, clientY, reach = 4) {
+    if (!this.#sharp) return Promise.resolve(null);
+    const { width } = this.#naturalSize();
+    const k = (this.#scale * width) / this.#frame.width;
+    const box = this.#viewport.getBoundingClientRect();
+    const sx = (clientX - box.left - this.#viewport.clientLeft - this.#x) / k;
+    const x = this.#mirrored ? this.#frame.left + this.#frame.width - sx : this.#frame.left + sx;
+    const y = this.#frame.top + (clientY - box.top - this.#viewport.clientTop - this.#y) / k;
+    return this.#sharp.hitTest(x, y, reach / k, this.layers().filter((layer) => !this.#hidden.has(layer)));
   }
 
   // The board seen from below, mirrored left to right, or from above.
@@ -396,11 +413,18 @@ export class Preview {
     }
     this.#viewport.dataset.scale = String(this.#scale);
     this.#placeOverlays();
-    if (!this.#sharp || !(this.#sharp.started || this.#moved || this.#mirrored || this.#bitmap)) return;
+    if (!this.#sharp) return;
+    const k = (this.#scale * width) / this.#frame.width;
+    const needed = this.#pictureScale
+      ? k * (globalThis.devicePixelRatio || 1) > this.#pictureScale
+      : this.#sharp.started || this.#moved || this.#mirrored;
     const box = this.#viewport.getBoundingClientRect();
-    if (box.width === 0 || box.height === 0) return;
+    if (!needed || box.width === 0 || box.height === 0) {
+      this.#sharp.idle();
+      return;
+    }
     this.#sharp.update({
-      x: this.#x, y: this.#y, k: (this.#scale * width) / this.#frame.width,
+      x: this.#x, y: this.#y, k,
       width: this.#viewport.clientWidth, height: this.#viewport.clientHeight, mirrored: this.#mirrored,
       layers: this.layers().filter((layer) => !this.#hidden.has(layer)),
     });

@@ -3,8 +3,8 @@
 // the PCB ASCII file folded into Blobs as it comes) and one draws finished
 // files, so that a file is offered before its picture is made. While a large
 // board is drawn, more of these paint some of its layers side by side; they
-// never load the core. A view worker holds one board's drawing list and
-// paints the part of it a view shows, at the screen's resolution. The page
+// never load the core. A view worker holds some of one board's layers and
+// paints the part of them a view shows, at the screen's resolution. The page
 // ends a conversion by ending its worker.
 'use strict';
 
@@ -145,7 +145,10 @@ self.onmessage = async (event) => {
   } else if (message.type === 'view-list') {
     view = { list: message.list, index: self.padloomIndex.build(message.list.layers) };
   } else if (message.type === 'view') {
+    view.latest = message.id;
     await answerView(message);
+  } else if (message.type === 'view-hit') {
+    answerHit(message);
   }
 };
 
@@ -243,15 +246,16 @@ async function answerDraw({ id, output, rasterSide, shared }) {
   self.postMessage({ type: 'drawing', id, ...drawing }, moved);
 }
 
-// Some layers of a drawing list, painted: [{ layer, colour, image }].
+// Some layers of a drawing list, painted: [{ layer, colour, image, numbers }],
+// the numbers moved back.
 async function answerPaint({ id, frame, layers, scale }) {
   let answer;
   try {
-    answer = { ok: true, layers: await self.padloomDrawing.paintLayers(frame, layers, scale) };
+    answer = { ok: true, layers: await self.padloomDrawing.paintLayers(frame, layers, scale, true) };
   } catch (error) {
     answer = { ok: false, reason: `The drawing could not be made: ${error.message || error}.` };
   }
-  self.postMessage({ type: 'painted', id, ...answer });
+  self.postMessage({ type: 'painted', id, ...answer }, answer.ok ? answer.layers.map((layer) => layer.numbers.buffer) : []);
 }
 
 // What the viewer needs to tell and find elements: the drawing list with
@@ -284,17 +288,26 @@ async function answerExport({ id, output, format, layers, box, pixels }) {
   self.postMessage({ type: 'exported', id, ...answer });
 }
 
-// The board a view worker paints views of, with its index: one board each.
+// The layers a view worker paints views of, with their index: one board's.
 let view = null;
 
 // The part of the board a view shows, painted: a "view-painted" message with
-// an ImageBitmap, or with none if it could not be made.
+// an ImageBitmap per layer shown, or with none if they could not be made or a
+// newer view was asked for meanwhile.
 async function answerView({ id, request }) {
-  let bitmap = null;
+  let layers = null;
   try {
-    bitmap = await self.padloomDrawing.paintView(view.list, view.index, request);
+    layers = await self.padloomDrawing.paintView(view.list, view.index, request, () => view.latest === id);
   } catch (error) {
-    bitmap = null;
+    layers = null;
   }
-  self.postMessage({ type: 'view-painted', id, bitmap }, bitmap ? [bitmap] : []);
+  self.postMessage({ type: 'view-painted', id, layers }, layers ? layers.map((layer) => layer.bitmap) : []);
+}
+
+// The topmost of this worker's shown elements within `tolerance` of a board
+// point: a "view-hit" message with the element (index.js's element(), its
+// layer's name and its index among that layer's elements), or null.
+function answerHit({ id, x, y, tolerance, layers }) {
+  const hit = view.index.hitTest(x, y, tolerance, layers);
+  self.postMessage({ type: 'view-hit', id, element: hit && view.index.element(hit.id) });
 }

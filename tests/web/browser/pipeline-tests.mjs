@@ -531,7 +531,8 @@ export function describePipeline(engineName) {
           await page.waitFor(
             (least) => {
               const viewport = document.querySelector("li.result .viewport");
-              return Number(viewport.dataset.scale) >= least && viewport.dataset.sharp === "sharp";
+              // Drawn anew, or the pictures fine enough still.
+              return Number(viewport.dataset.scale) >= least && ["sharp", "pictures"].includes(viewport.dataset.sharp);
             },
             [fitted * 1.25 ** step * 0.999],
           );

@@ -57,7 +57,7 @@ const kindBoards = {
 
 // In the page: the board's drawing list from a drawing worker of the site's
 // own, a view of its whole frame painted by a view worker at `scale` pixels
-// per unit, and the browser's drawing of the native SVG at the same size;
+// per unit (its layers laid over the background), and the browser's drawing of the native SVG at the same size;
 // each pixel classed as bare, the background's or one layer's colour. Gives
 // the pixels whose class differs where the SVG's is the same all round a
 // pixel (edges drawn a pixel apart do not count), and how many are inked.
@@ -84,7 +84,18 @@ function compareWithSvg(page, pcbText, svgText, scale, mirrored) {
       const width = Math.round(frame.width * scale);
       const height = Math.round(frame.height * scale);
       const request = { left: frame.left, top: frame.top, scale, width, height, layers: names, mirrored };
-      const { bitmap } = await ask({ type: "view", id: 2, request }, "view-painted");
+      const painted = await ask({ type: "view", id: 2, request }, "view-painted");
+      // The layers over the board's background, lowest first, as the page lays them.
+      const bitmap = document.createElement("canvas");
+      bitmap.width = width;
+      bitmap.height = height;
+      const laid = bitmap.getContext("2d");
+      laid.fillStyle = frame.background;
+      laid.fillRect(0, 0, width, height);
+      for (const layer of painted.layers) laid.drawImage(layer.bitmap, 0, 0);
+      // WebKit draws a canvas only when it is read, and lets go of a worker's
+      // bitmaps with the worker: read first.
+      laid.getImageData(0, 0, 1, 1);
       worker.terminate();
       const sized = svgText.replace(/ width="[^"]*" height="[^"]*"/, ` width="${width}" height="${height}"`);
       const image = new Image();
@@ -177,6 +188,29 @@ async function sharpColours(page, index, points) {
   );
 }
 
+// The colours of result `index`'s picture of `layer` at board points (the
+// SVG's units), read from the picture itself: [r, g, b, a] each.
+function pictureColours(page, index, layer, viewBox, points) {
+  return page.evaluate(
+    async (index, layer, [left, top, width, height], points) => {
+      const picture = document.querySelectorAll("li.result")[index].querySelector(`.drawing img[data-layer="${layer}"]`);
+      const bitmap = await createImageBitmap(window.blobsMade.get(picture.src));
+      const canvas = document.createElement("canvas");
+      canvas.width = bitmap.width;
+      canvas.height = bitmap.height;
+      const context = canvas.getContext("2d");
+      context.drawImage(bitmap, 0, 0);
+      return points.map(([x, y]) => [
+        ...context.getImageData(Math.floor(((x - left) * bitmap.width) / width), Math.floor(((y - top) * bitmap.height) / height), 1, 1).data,
+      ]);
+    },
+    index,
+    layer,
+    viewBox,
+    points,
+  );
+}
+
 const near = (colour, hex) =>
   [1, 3, 5].reduce((sum, at, i) => sum + Math.abs(colour[i] - parseInt(hex.slice(at, at + 2), 16)), 0) <= 60;
 
@@ -214,6 +248,42 @@ export function describeViewer(engineName) {
         }
       });
     }
+
+    test("a view's worker answers the topmost shown element under a point, by its own shape", async () => {
+      const page = await engine.open();
+      try {
+        await page.goto(site.url);
+        const hits = await page.evaluate(async (pcbText, points) => {
+          const worker = new Worker("worker.js");
+          const ask = (message, type) =>
+            new Promise((resolve) => {
+              const listen = (event) => {
+                if (event.data?.type !== type) return;
+                worker.removeEventListener("message", listen);
+                resolve(event.data);
+              };
+              worker.addEventListener("message", listen);
+              worker.postMessage(message);
+            });
+          const drawing = await ask({ type: "draw", id: 1, output: new Blob([pcbText]), rasterSide: 256, shared: true }, "drawing");
+          worker.postMessage({ type: "view-list", list: drawing.list });
+          const found = [];
+          for (const [x, y, layers] of points) found.push((await ask({ type: "view-hit", id: found.length, x, y, tolerance: 2, layers }, "view-hit")).element);
+          worker.terminate();
+          return found;
+        }, kindBoards.pads, [[450, -425, ["34"]], [540, -480, ["34"]], [950, -100, ["34"]], [450, -425, []]]);
+        const shown = (element) => element && [element.layer, element.index, element.kind, element.values];
+        assert.deepEqual(hits.map(shown), [
+          // The ellipse over the rectangle over the octagon; the octagon alone; nothing; nothing shown.
+          ["34", 11, 4, [450, -425, 150, 50, 1, 0]],
+          ["34", 9, 4, [450, -420, 120, 120, 3, 0]],
+          null,
+          null,
+        ]);
+      } finally {
+        await page.close();
+      }
+    });
 
     test("seen from below the board is mirrored; a light board by the system's choice or the switch; the full window, left with Escape", async () => {
       // The system's choice, light or dark where the engine can say it, else as it is.
@@ -324,9 +394,9 @@ export function describeViewer(engineName) {
           const colour = /data-layer="1">\n<[^>]* stroke="(#[0-9a-f]{6})"/.exec(svg)[1];
           const background = /<rect [^>]*fill="(#[0-9a-f]{6})"/.exec(svg)[1];
           await page.evaluate((index) => document.querySelectorAll("li.result .viewport")[index].scrollIntoView({ block: "center" }), index);
-          const [dot] = await screenPoints(page, index, viewBox, [[6889, -1574]]);
-          const [atDot] = await sharpColours(page, index, [dot]);
-          assert.ok(near(atDot, colour), `${listing}: the dot at Fit is ${atDot}, not ${colour}`);
+          // At Fit the pictures are finer than the screen, and show the dot.
+          const [atDot] = await pictureColours(page, index, "1", viewBox, [[6889, -1574]]);
+          assert.ok(near(atDot, colour) && atDot[3] === 255, `${listing}: the dot at Fit is ${atDot}, not ${colour}`);
 
           // Zoomed in with the keyboard as far as the view goes, the middle of
           // the two tracks dragged back to the view's centre after each step.
