@@ -68,7 +68,9 @@ public:
     void Close();
     // The bytes the file has been given since Create: whole blocks passed on,
     // not those still buffered or of a block whose passing on failed.
-    std::uint64_t BytesPassedOn() const { return passedOn_; }
+    std::uint64_t BytesPassedOn() const {
+        return passedOn_;
+    }
 
 private:
     // Whether `size` more bytes go into the buffer and still leave it short
