@@ -137,6 +137,24 @@ for what, arguments, expected, written in usage_cases:
            for e in report["entries"]])
     check(f"{what}: call status", 64, report["status"])
 
+# Options that cannot be read: wrong usage, and no report, since none is known for sure.
+for what, arguments, complaint in [
+    ("empty --report=", ["--report=", "good.txt", "x.pcb"], "padloom-convert: option '--report' needs a value"),
+    ("--report last", ["good.txt", "x.pcb", "--report"], "padloom-convert: option '--report' needs a value"),
+    ("unknown option after it", ["--report=parse.json", "--bogus", "good.txt", "x.pcb"],
+     "padloom-convert: unknown option '--bogus'"),
+]:
+    status, out, err = run(*arguments)
+    check(f"{what}: status and complaint", (64, complaint), (status, err.splitlines()[0]))
+    check(f"{what}: no report", False, os.path.exists("parse.json"))
+
+# The line naming --decimal-mark after a real with the other mark is the entry's hint.
+open("comma.txt", "wb").write(b"listing\r\nBEGIN\r\nTorus\t16\t\t\t\t2540\t2540\t1270\t254\t\t0\t22,5\t\r\n")
+status, out, err = run("--report=r.json", "comma.txt", "comma.pcb")
+entry = valid("hint", open("r.json").read())["entries"][0]
+check("hint: the two lines printed", err.splitlines(), [entry["message"], entry.get("hint")])
+check("hint: the failing line", {"file": "source", "line": 3}, entry["failure"])
+
 # A report that cannot be written is a failure of its own, after the conversions.
 status, out, err = run("-q", "--report=nowhere/r.json", "good.txt", "written.pcb")
 check("unwritable report: status", 1, status)
