@@ -296,6 +296,9 @@ int main(int argc, char** argv) {
         if (entry.status != ExitConverted) {
             status = options.batch ? ExitFailed : entry.status;
         }
+        if (!options.report) {
+            entries.pop_back();  // kept for a report only, not through a long batch
+        }
     }
     return options.report ? WriteReport(options, status, entries) : status;
 }
