@@ -1,15 +1,19 @@
 // TextWriter on the character devices, a pipe and a file size limit of POSIX.
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "tests/textio/filetesting.h"
 #include "tests/textio/posix/childprocess.h"
@@ -43,6 +47,84 @@ TEST_F(TextWriterDeviceTest, NullDeviceTakesEverythingFromTwoWritersAtOnce) {
     EXPECT_NO_THROW(other.WriteLine("z"));
     EXPECT_NO_THROW(writer.Close());
     EXPECT_NO_THROW(other.Close());
+}
+
+// What a program formats in place: a pad's values, piece by piece.
+constexpr std::string_view Pieces[] = {"101409", " ", "13020", " ", "-715"};
+
+void WritePiece(TextWriter& writer, std::string_view piece) {
+    char* const room = writer.PieceRoom(piece.size());
+    std::copy_n(piece.data(), piece.size(), room);
+    writer.PieceWritten(piece.size());
+}
+
+// A write that the device takes raises nothing, whichever way its bytes came.
+TEST_F(TextWriterDeviceTest, NullDeviceTakesTextLinesAndPieces) {
+    TextWriter writer;
+    writer.Create("/dev/null");
+    EXPECT_NO_THROW(writer.WriteText("FP"));
+    EXPECT_NO_THROW(writer.WriteLine());
+    for (const std::string_view piece : Pieces) {
+        EXPECT_NO_THROW(WritePiece(writer, piece)) << piece;
+    }
+    EXPECT_NO_THROW(writer.WriteLine(std::string(300, 'y')));
+    EXPECT_NO_THROW(writer.Close());
+}
+
+// The bytes a pseudo-terminal passed on to its master, read until size of
+// them came; the wait is a guard against a hang, not a measure.
+std::string ReadFromTerminal(int master, std::size_t size) {
+    std::string got;
+    while (got.size() < size) {
+        pollfd ready{master, POLLIN, 0};
+        char bytes[512];
+        if (::poll(&ready, 1, 10000) != 1) {
+            break;
+        }
+        const ssize_t count = ::read(master, bytes, std::min(sizeof bytes, size - got.size()));
+        if (count <= 0) {
+            break;
+        }
+        got.append(bytes, static_cast<std::size_t>(count));
+    }
+    return got;
+}
+
+// A terminal is a character device too: each write operation's bytes reach
+// it when the operation ends, a piece's included, and none raises.
+TEST_F(TextWriterDeviceTest, TerminalGetsEachOperationsBytesAtItsEnd) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        if (master >= 0) {
+            ::close(master);
+        }
+        GTEST_SKIP() << "no pseudo-terminal to write to here";
+    }
+    const std::string terminal = ::ptsname(master);
+    // Raw, so that the terminal passes CR LF on unchanged.
+    const int held = ::open(terminal.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(held, 0);
+    termios mode;
+    ASSERT_EQ(::tcgetattr(held, &mode), 0);
+    ::cfmakeraw(&mode);
+    ASSERT_EQ(::tcsetattr(held, TCSANOW, &mode), 0);
+
+    TextWriter writer;
+    writer.Create(terminal);
+    EXPECT_NO_THROW(writer.WriteText("FP"));
+    EXPECT_EQ(ReadFromTerminal(master, 2), "FP");
+    EXPECT_NO_THROW(writer.WriteLine());
+    EXPECT_EQ(ReadFromTerminal(master, 2), "\r\n");
+    for (const std::string_view piece : Pieces) {
+        EXPECT_NO_THROW(WritePiece(writer, piece)) << piece;
+        EXPECT_EQ(ReadFromTerminal(master, piece.size()), piece);
+    }
+    const std::string line(300, 'y');
+    EXPECT_NO_THROW(writer.WriteLine(line));
+    EXPECT_EQ(ReadFromTerminal(master, line.size() + 2), line + "\r\n");
+    EXPECT_NO_THROW(writer.Close());
+    ::close(held);
+    ::close(master);
 }
 
 // A character device passes output on at the end of each write operation, a
