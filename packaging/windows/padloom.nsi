@@ -473,10 +473,8 @@ Function un.RemoveItself
         System::Call '*$1(i .r8)'  ; dwVolumeSerialNumber
         IntPtrOp $1 $6 + 44
         System::Call '*$1(i .r9, i .R9)'  ; nFileIndexHigh, nFileIndexLow
-        ${For} $2 4 16384
-            IntOp $3 $2 % 4
-            ${If} $3 == 0
-            ${AndIf} $2 != $5
+        ${ForEach} $2 4 16384 + 4
+            ${If} $2 != $5
                 System::Call 'kernel32::GetFileInformationByHandle(p r2, p r7) i .r0'
                 ${If} $0 != 0
                     IntPtrOp $1 $7 + 28
@@ -521,8 +519,8 @@ Section "Uninstall"
 
     Delete "$DESKTOP\Padloom.lnk"
     Delete "$SMPROGRAMS\Padloom.lnk"
+    System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 
-    Call un.RemoveItself
     Delete "$INSTDIR\LICENSE"
     Delete "$INSTDIR\README.txt"
     Delete "$INSTDIR\padloom-render.exe"
@@ -531,6 +529,8 @@ Section "Uninstall"
     Delete "$INSTDIR\examples\sample-board.txt"
     Delete "$INSTDIR\examples\sample-board.pcb"
     RMDir "$INSTDIR\examples"
+    ; Last: nothing of NSIS's data is read after it.
+    Call un.RemoveItself
     ; Only when empty: a file of the user's keeps the folder.
     ${If} $RemovedAtRestart == 1
         RMDir /REBOOTOK "$INSTDIR"
@@ -539,6 +539,4 @@ Section "Uninstall"
         RMDir "$INSTDIR"
     ${EndIf}
     Call un.RemoveMadeFolders
-
-    System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 SectionEnd
