@@ -289,8 +289,12 @@ Function RecordFoldersToMake
     ${EndIf}
 FunctionEnd
 
+; Whether the uninstaller and its folder go only at the next restart.
+Var RemovedAtRestart
+
 ; After $INSTDIR is removed: the folders above it up to the one the setup
-; made, each only when empty.
+; made, each only when empty; at the next restart, after $INSTDIR, when
+; that goes only then.
 Function un.RemoveMadeFolders
     ReadRegStr $1 HKLM "${SETTINGS_KEY}" "MadeFolder"
     DeleteRegValue HKLM "${SETTINGS_KEY}" "MadeFolder"
@@ -304,8 +308,12 @@ Function un.RemoveMadeFolders
     StrCpy $0 $INSTDIR
     ${DoWhile} $0 != $1
         ${GetParent} $0 $0
-        RMDir $0
-        ${IfThen} ${FileExists} "$0\*.*" ${|} ${ExitDo} ${|}
+        ${If} $RemovedAtRestart == 1
+            RMDir /REBOOTOK $0
+        ${Else}
+            RMDir $0
+            ${IfThen} ${FileExists} "$0\*.*" ${|} ${ExitDo} ${|}
+        ${EndIf}
     ${Loop}
 FunctionEnd
 
@@ -451,7 +459,6 @@ FunctionEnd
 !define GENERIC_READ 0x80000000
 !define FILE_SHARE_ALL 7
 !define OPEN_EXISTING 3
-Var RemovedAtRestart
 Function un.RemoveItself
     StrCpy $RemovedAtRestart 0
     ClearErrors
