@@ -52,8 +52,9 @@ constexpr const char* HelpText =
     "                        the numbers of the lines no keyword selected\n"
     "  -q, --quiet           no \"File has been converted.\" line\n"
     "      --decimal-mark=C  read and write reals with C ('.' or ','), not the\n"
-    "                        separator of the regional settings (LC_ALL,\n"
-    "                        LC_NUMERIC, LANG)\n"
+    "                        separator of the regional settings\n";
+// After the regional settings' place, which differs from one system to the next.
+constexpr const char* HelpTextAfterRegion =
     "  -h, --help            show this text\n"
     "      --version         show the version\n"
     "\n"
@@ -196,8 +197,9 @@ int main(int argc, char** argv) {
     try {
         options = padloom::cli::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
         if (options.help) {
-            Print(stdout, UsageLines);
-            Print(stdout, HelpText);
+            Print(stdout, std::string(UsageLines) + HelpText + "                        (" +
+                              std::string(padloom::cli::RegionalSettingsPlace()) + ")\n" +
+                              HelpTextAfterRegion);
             return ExitConverted;
         }
         if (options.version) {
