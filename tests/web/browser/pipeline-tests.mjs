@@ -11,6 +11,7 @@ import { createServer } from "node:http";
 import path from "node:path";
 import { describe, test } from "node:test";
 import { promisify } from "node:util";
+import { inflateRawSync } from "node:zlib";
 import {
   blobBytes,
   convertNatively,
@@ -295,7 +296,8 @@ function crc32(bytes) {
   return ~crc >>> 0;
 }
 
-// The entries of a zip of stored files, read from its central directory.
+// The entries of a zip, read from its central directory, each with its
+// method and its data as it was before it was deflated.
 function readZip(zip) {
   const end = zip.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
   assert.ok(end >= 0, "no end of central directory");
@@ -306,6 +308,7 @@ function readZip(zip) {
     assert.equal(zip.readUInt32LE(at), 0x02014b50);
     const method = zip.readUInt16LE(at + 10);
     const crc = zip.readUInt32LE(at + 16);
+    const packedSize = zip.readUInt32LE(at + 20);
     const size = zip.readUInt32LE(at + 24);
     const nameLength = zip.readUInt16LE(at + 28);
     const extra = zip.readUInt16LE(at + 30) + zip.readUInt16LE(at + 32);
@@ -313,10 +316,50 @@ function readZip(zip) {
     const name = zip.toString("utf8", at + 46, at + 46 + nameLength);
     assert.equal(zip.readUInt32LE(local), 0x04034b50);
     const dataStart = local + 30 + zip.readUInt16LE(local + 26) + zip.readUInt16LE(local + 28);
-    entries.push({ name, method, crc, data: zip.subarray(dataStart, dataStart + size) });
+    const packed = zip.subarray(dataStart, dataStart + packedSize);
+    assert.ok(method === 0 || method === 8, `${name}: method ${method}`);
+    const data = method === 8 ? inflateRawSync(packed) : packed;
+    assert.equal(data.length, size, `${name}: its size`);
+    entries.push({ name, method, crc, data });
     at += 46 + nameLength + extra;
   }
   return entries;
+}
+
+// The zip as other programs read it: unzip -t and Python's zipfile check
+// every CRC-32 and size; Python gives the names.
+async function zipReadElsewhere(zip, folder) {
+  await mkdir(folder, { recursive: true });
+  const file = path.join(folder, "padloom-files.zip");
+  await writeFile(file, zip);
+  const { stdout } = await run("unzip", ["-t", file]);
+  assert.match(stdout, /No errors detected/);
+  const python = "import json, sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\nassert z.testzip() is None\nprint(json.dumps(z.namelist()))";
+  return JSON.parse((await run("python3", ["-c", python, file])).stdout);
+}
+
+// The "Download all" link's address once the zip of `count` files is made.
+async function zipOffered(page, count) {
+  await page.waitFor(
+    (count) => {
+      const link = document.getElementById("download-all");
+      return !link.closest("p").hidden && !link.hasAttribute("aria-busy") && link.textContent === `Download all ${count} files as one zip`;
+    },
+    [count],
+  );
+  return page.evaluate(() => document.getElementById("download-all").href);
+}
+
+// Whether Windows can create a file of this name: none of its refused
+// characters, no dot or blank at the end, no device's name before the first dot.
+function windowsCanCreate(name) {
+  const devices = ["CON", "PRN", "AUX", "NUL", ...[1, 2, 3, 4, 5, 6, 7, 8, 9].flatMap((n) => [`COM${n}`, `LPT${n}`])];
+  return (
+    name.length > 0 &&
+    ![...name].some((c) => '\\/:*?"<>|'.includes(c) || c.charCodeAt(0) < 0x20) &&
+    !/[. ]$/.test(name) &&
+    !devices.includes(name.split(".")[0].trimEnd().toUpperCase())
+  );
 }
 
 // A copy of the site marked as version `mark` in every file that runs, with a
@@ -552,6 +595,7 @@ export function describePipeline(engineName) {
           })),
         );
         assert.equal(links.length, 21);
+        await zipOffered(page, 21);
         const all = await page.evaluate(() => {
           const link = document.getElementById("download-all");
           return { name: link.download, href: link.href, shown: !link.closest("p").hidden };
@@ -567,11 +611,12 @@ export function describePipeline(engineName) {
         const nativeLarge = await convertNatively(large, ".");
         assert.ok(nativeLarge.bytes.length > 1 << 20);
         for (const entry of entries) {
-          assert.equal(entry.method, 0);
+          assert.equal(entry.method, 8, `${entry.name}: deflated`);
           assert.equal(entry.crc, crc32(entry.data), `${entry.name}: CRC-32`);
           const bytes = entry.name === "large-board.pcb" ? nativeLarge.bytes : native.bytes;
           assert.ok(entry.data.equals(bytes), `${entry.name}: the native bytes`);
         }
+        assert.deepEqual(await zipReadElsewhere(await blobBytes(page, all.href), path.join(scratch, "twenty-zip")), expected);
         const summary = await page.evaluate(() => document.getElementById("batch").textContent);
         assert.equal(summary, "21 of 22 listings converted. Not converted: board.txt.");
 
@@ -595,13 +640,41 @@ export function describePipeline(engineName) {
           [...document.querySelectorAll("li.result a[download]:not(#download-all)")].map((link) => link.getAttribute("download")),
         );
         assert.equal(links.length, 3);
-        const href = await page.evaluate(() => document.getElementById("download-all").href);
-        const entries = readZip(await blobBytes(page, href));
+        const entries = readZip(await blobBytes(page, await zipOffered(page, 3)));
         const names = entries.map((entry) => entry.name);
         assert.deepEqual(names, ["Board.pcb", "board (2).pcb", "a_b.pcb"]);
         assert.equal(new Set(names.map((name) => name.toLowerCase())).size, 3, names.join(", "));
         const native = await convertNatively(sample, ".");
         for (const entry of entries) assert.ok(entry.data.equals(native.bytes), `${entry.name}: the native bytes`);
+      } finally {
+        await page.close();
+      }
+    });
+
+    test("nine listings whose names Windows refuses give a zip of nine names it can create, at most half their size", async () => {
+      const folder = path.join(scratch, "refused");
+      await mkdir(folder, { recursive: true });
+      const chosen = ["rev:2", "a?", "CON", "nul", "b<c>", "pipe|d", "star*", 'q"e', "dots.."];
+      assert.deepEqual(chosen.filter(windowsCanCreate), [], "the check refuses each name as chosen");
+      const listings = chosen.map((name) => path.join(folder, name));
+      for (const listing of listings) await cp(sample, listing);
+      const page = await openPage();
+      try {
+        await choose(page, listings);
+        const zip = await blobBytes(page, await zipOffered(page, 9));
+        const entries = readZip(zip);
+        const names = entries.map((entry) => entry.name);
+        assert.deepEqual(names, ["rev_2.pcb", "a_.pcb", "CON_.pcb", "nul_.pcb", "b_c_.pcb", "pipe_d.pcb", "star_.pcb", "q_e.pcb", "dots..pcb"]);
+        assert.deepEqual(names.filter((name) => !windowsCanCreate(name)), []);
+        assert.equal(new Set(names.map((name) => name.toLowerCase())).size, 9, names.join(", "));
+        const native = await convertNatively(sample, ".");
+        for (const entry of entries) {
+          assert.ok(entry.data.equals(native.bytes), `${entry.name}: the native bytes`);
+          assert.equal(entry.crc, crc32(entry.data), `${entry.name}: CRC-32`);
+        }
+        const inside = entries.reduce((sum, entry) => sum + entry.data.length, 0);
+        assert.ok(zip.length * 2 <= inside, `the zip has ${zip.length} bytes for ${inside}`);
+        assert.deepEqual(await zipReadElsewhere(zip, path.join(scratch, "refused-zip")), names);
       } finally {
         await page.close();
       }
