@@ -13,10 +13,12 @@ import { describe, test } from "node:test";
 import { promisify } from "node:util";
 import { inflateRawSync } from "node:zlib";
 import {
+  assembleSite,
   blobBytes,
   convertNatively,
   engineSuite,
   explainingResults,
+  keptBy,
   nativeConvert,
   nativeRender,
   recordBlobs,
@@ -362,26 +364,53 @@ function windowsCanCreate(name) {
   );
 }
 
-// A copy of the site marked as version `mark` in every file that runs, with a
-// build identity of its own.
-async function markedSite(scratch, mark) {
-  const root = path.join(scratch, `site-${mark}`);
-  await cp(siteDir, root, { recursive: true });
-  const append = async (name, text) => writeFile(path.join(root, name), (await readFile(path.join(root, name), "utf8")) + text);
-  await append("main.js", `\ndocument.documentElement.dataset.build = "${mark}";\n`);
-  await append("worker.js", `\nself.padloomBuild = "${mark}";\n`);
-  await append("padloom-core.js", `\nself.padloomCoreBuild = "${mark}";\n`);
-  // The page names its version as sw.js does.
-  for (const [name, pattern, marked] of [
-    ["sw.js", /const build = "([0-9a-f]+)";/, `const build = "$1-${mark}";`],
-    ["index.html", /<meta name="padloom-build" content="([0-9a-f]+)">/, `<meta name="padloom-build" content="$1-${mark}">`],
-  ]) {
-    const file = path.join(root, name);
-    const text = await readFile(file, "utf8");
-    assert.match(text, pattern);
-    await writeFile(file, text.replace(pattern, marked));
-  }
+// A site assembled as the build assembles it, marked as version `mark` in
+// every file that runs, so with an identity of its own. With `note`, sw.js
+// alone differs from version `mark`'s: it ends with that comment.
+async function markedSite(scratch, mark, { note } = {}) {
+  const name = note ? `${mark}-noted` : mark;
+  const source = path.join(scratch, `source-${name}`);
+  const core = path.join(scratch, `core-${name}`, "padloom-core.js");
+  await cp(path.join(repoRoot, "app/web/site"), source, { recursive: true });
+  await mkdir(path.dirname(core), { recursive: true });
+  await cp(path.join(siteDir, "padloom-core.js"), core);
+  const append = async (file, text) => writeFile(file, (await readFile(file, "utf8")) + text);
+  await append(path.join(source, "main.js"), `\ndocument.documentElement.dataset.build = "${mark}";\n`);
+  await append(path.join(source, "worker.js"), `\nself.padloomBuild = "${mark}";\n`);
+  await append(core, `\nself.padloomCoreBuild = "${mark}";\n`);
+  if (note) await append(path.join(source, "sw.js"), `\n// ${note}\n`);
+  const root = path.join(scratch, `site-${name}`);
+  await assembleSite(root, { source, coreJs: core });
   return root;
+}
+
+// In the page: asks its registration to look for a new version and waits for
+// that version's install to end: "installed", or "redundant" when it failed.
+function installOutcome(page) {
+  return page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const found = new Promise((resolve) => registration.addEventListener("updatefound", () => resolve(registration.installing), { once: true }));
+    const pending = registration.installing;
+    await registration.update().catch(() => {});
+    const worker = pending ?? (await found);
+    return new Promise((resolve) => {
+      const ended = () => ["installed", "activated", "redundant"].includes(worker.state) && resolve(worker.state);
+      worker.addEventListener("statechange", ended);
+      ended();
+    });
+  });
+}
+
+// The page's caches of site versions, each with the names of what it keeps.
+function keptCaches(page) {
+  return page.evaluate(async () => {
+    const kept = {};
+    for (const name of (await caches.keys()).filter((name) => name.startsWith("padloom-site-")).sort()) {
+      const cache = await caches.open(name);
+      kept[name] = (await cache.keys()).map((request) => new URL(request.url).pathname).sort();
+    }
+    return kept;
+  });
 }
 
 // The versions that run now: the page's, and each of its two workers' and
@@ -793,6 +822,72 @@ export function describePipeline(engineName) {
     );
 
     test(
+      "an install that fails, with a listed file missing or of another version, keeps the running version whole, online and offline; the upload once whole is taken",
+      { skip: needs("workers", "offline") },
+      async () => {
+        const one = await markedSite(scratch, "whole-v1");
+        // Only its service worker differs from version 1: still a version of its own.
+        const noted = await markedSite(scratch, "whole-v1", { note: "only the service worker changed" });
+        const two = await markedSite(scratch, "whole-v2");
+        assert.notEqual((await keptBy(noted)).build, (await keptBy(one)).build);
+        // An upload half done: version 2's files but version 1's main.js.
+        const mixed = path.join(scratch, "site-whole-mixed");
+        await cp(two, mixed, { recursive: true });
+        await cp(path.join(one, "main.js"), path.join(mixed, "main.js"));
+        const own = await serveRoot(one);
+        const page = await openPage(own.url);
+        // A version's cache as it must be: every file its sw.js lists.
+        const whole = async (root) => {
+          const { build, files } = await keptBy(root);
+          return { [`padloom-site-${build}`]: Object.keys(files).map((name) => new URL(name, own.url).pathname).sort() };
+        };
+        const outcome = () => page.evaluate(() => document.querySelector("li.result:last-child").dataset.outcome);
+        try {
+          await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+          await page.reload();
+          assert.deepEqual(await versionsRunning(page), ["whole-v1"]);
+          const running = await whole(one);
+          assert.deepEqual(await keptCaches(page), running);
+
+          for (const [root, answer, what] of [
+            [noted, (pathname) => (pathname === "/main.js" ? 404 : null), "main.js missing"],
+            [mixed, null, "version 1's main.js beside version 2's sw.js"],
+          ]) {
+            own.root = root;
+            own.answer = answer;
+            assert.equal(await installOutcome(page), "redundant", `${what}: the install fails`);
+            assert.deepEqual(await keptCaches(page), running, `${what}: the running version's files kept whole, no other's`);
+            own.answer = () => "down";
+            await page.setOffline(true);
+            await page.reload();
+            assert.deepEqual(await versionsRunning(page), ["whole-v1"], `${what}: offline, the running version opens`);
+            await choose(page, [sample]);
+            assert.equal(await outcome(), "converted", what);
+            assert.equal(await page.evaluate(() => document.getElementById("update").hidden), true, `${what}: nothing offered`);
+            await page.setOffline(false);
+          }
+
+          // The upload whole: the new version is kept and, when asked, used.
+          own.root = two;
+          own.answer = null;
+          assert.equal(await installOutcome(page), "installed");
+          await page.waitFor(() => !document.getElementById("update").hidden);
+          assert.deepEqual(await keptCaches(page), { ...running, ...(await whole(two)) });
+          const before = await page.evaluate(() => performance.timeOrigin);
+          await page.click("#update button");
+          await reloaded(page, before);
+          assert.deepEqual(await versionsRunning(page), ["whole-v2"]);
+          await choose(page, [sample]);
+          assert.equal(await outcome(), "converted");
+          assert.deepEqual(await pageErrors(page), []);
+        } finally {
+          await page.close();
+          await own.close();
+        }
+      },
+    );
+
+    test(
       "two tabs of version 1, version 2 served, reload in one: the other runs version 1 whole, a cancel and a new conversion too, and its own reload brings version 2",
       { skip: needs("workers", "devtools") },
       async () => {
@@ -841,11 +936,7 @@ export function describePipeline(engineName) {
           assert.ok((await blobBytes(second, href)).equals((await convertNatively(sample, ".")).bytes));
           assert.deepEqual(await versionsRunning(second), ["tabs-v1"], "no worker of version 2 under the version 1 page");
           assert.deepEqual(await pageErrors(second), []);
-          assert.equal(
-            (await kept(second)).filter((name) => name.endsWith("-tabs-v1")).length,
-            1,
-            "version 1's files are kept while a page runs it",
-          );
+          assert.ok((await kept(second)).includes(`padloom-site-${(await keptBy(one)).build}`), "version 1's files are kept while a page runs it");
 
           // Its own notice still reloads it, into version 2.
           const secondBefore = await second.evaluate(() => performance.timeOrigin);
@@ -859,7 +950,7 @@ export function describePipeline(engineName) {
             [],
             { timeout: 60000 },
           );
-          assert.match((await kept(second))[0], /-tabs-v2$/);
+          assert.deepEqual(await kept(second), [`padloom-site-${(await keptBy(two)).build}`]);
         } finally {
           await second?.close();
           await first.close();
