@@ -35,8 +35,10 @@ async function fetchChecked(file, hash) {
   if (!response.ok) throw new Error(`${file}: ${response.status} ${response.statusText}`);
   const body = await response.arrayBuffer();
   if (hex(await crypto.subtle.digest("SHA-256", body)) !== hash) throw new Error(`${file} is not this version's`);
-  const { status, statusText, headers } = response;
-  return new Response(body, { status, statusText, headers });
+  // The bytes as checked, with their type: a header such as the server's
+  // Content-Encoding or Content-Length no longer holds for them.
+  const type = response.headers.get("Content-Type");
+  return new Response(body, { headers: type ? { "Content-Type": type } : {} });
 }
 
 // Everything or nothing: every file is fetched and checked before any is
