@@ -27,5 +27,5 @@ ARM64_PACKAGES=(g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user)
 WEB_PACKAGES=(emscripten nodejs)
 # The page's tests in three engines: Chromium and Firefox driven by puppeteer-core
 # and axe-core (from npm, with the npm that nodejs brings), WebKit's MiniBrowser
-# through WebKitWebDriver under Xvfb.
-BROWSER_TEST_PACKAGES=(chromium firefox-esr webkit2gtk-driver xvfb)
+# through WebKitWebDriver under Xvfb; unzip reads back the page's zip.
+BROWSER_TEST_PACKAGES=(chromium firefox-esr webkit2gtk-driver xvfb unzip)
