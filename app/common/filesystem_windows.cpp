@@ -31,6 +31,18 @@ bool SameFile(const std::string& a, const std::string& b) {
            first.nFileIndexLow == second.nFileIndexLow;
 }
 
+bool IsStandardInput(const std::string& path) {
+    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    BY_HANDLE_FILE_INFORMATION first;
+    BY_HANDLE_FILE_INFORMATION second;
+    // A pipe or a console has no file index; only a disk file can be emptied.
+    return input != nullptr && input != INVALID_HANDLE_VALUE &&
+           ::GetFileType(input) == FILE_TYPE_DISK && ::GetFileInformationByHandle(input, &first) &&
+           IdentityOf(path, second) && first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
+}
+
 // Windows has no file size limit of a process.
 void ReportFileSizeLimitAsFailure() {}
 

@@ -79,8 +79,12 @@ int main(int argc, char** argv) {
     }
     // A picture over its own board would lose the board: compared as files,
     // so "board.pcb" and "./board.pcb" are one.
-    if (paths[0] != "-" && paths[1] != "-" && padloom::SameFile(paths[0], paths[1])) {
-        Print(stderr, "padloom-render: " + paths[1] + ": the same file as " + paths[0] +
+    const bool itself =
+        paths[1] != "-" && (paths[0] == "-" ? padloom::IsStandardInput(paths[1])
+                                            : padloom::SameFile(paths[0], paths[1]));
+    if (itself) {
+        const std::string board = paths[0] == "-" ? "(standard input)" : paths[0];
+        Print(stderr, "padloom-render: " + paths[1] + ": the same file as " + board +
                           "; the picture would replace the board\n");
         return ExitFailed;
     }
