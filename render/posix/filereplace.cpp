@@ -126,6 +126,11 @@ PictureFile OpenPicture(const std::string& destinationPath) {
         return CreateBeside(replaced, destinationPath);  // a missing folder is its failure
     }
     if (S_ISREG(status.st_mode)) {
+        // A rename would replace a read-only file, even one that root may not
+        // write otherwise: it is refused as the converter refuses it.
+        if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+            throw RenderError(destinationPath + ": cannot create: " + std::strerror(EACCES));
+        }
         return CreateBeside(replaced, destinationPath);
     }
     if (S_ISDIR(status.st_mode)) {

@@ -78,6 +78,28 @@ PictureFile CreateBeside(const std::wstring& replaced, const std::string& destin
     throw RenderError(Failure(destinationPath, "cannot create", code));
 }
 
+// Whether the system takes the path as it is: at most 259 characters, as the
+// file calls of the converter allow, so that both tools take the same paths.
+constexpr std::size_t LongestPath = 259;
+
+// The full path with the prefix that lifts the system's length limit, for the
+// files beside the destination, whose names are longer than its own.
+std::wstring Extended(const std::wstring& path) {
+    if (path.rfind(L"\\\\?\\", 0) == 0) {
+        return path;
+    }
+    wchar_t full[32768];
+    const DWORD length = ::GetFullPathNameW(path.c_str(), 32768, full, nullptr);
+    if (length == 0 || length >= 32768) {
+        return path;
+    }
+    const std::wstring absolute(full, length);
+    if (absolute.rfind(L"\\\\", 0) == 0) {
+        return absolute.rfind(L"\\\\.\\", 0) == 0 ? absolute : L"\\\\?\\UNC\\" + absolute.substr(2);
+    }
+    return L"\\\\?\\" + absolute;
+}
+
 // The path of the file an open handle names, links followed; empty when the
 // system cannot say.
 std::wstring FinalPath(HANDLE file) {
@@ -104,6 +126,9 @@ std::string SystemWords(int code) {
 }
 
 PictureHandle OpenBoard(const std::string& path) {
+    if (Wide(path).size() > LongestPath) {
+        throw RenderError(Failure(path, "cannot open", ERROR_FILENAME_EXCED_RANGE));
+    }
     const HANDLE file =
         ::CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -131,13 +156,16 @@ int ReadBoardBytes(PictureHandle file, char* data, std::size_t size, std::size_t
 
 PictureFile OpenPicture(const std::string& destinationPath) {
     const std::wstring path = Wide(destinationPath);
+    if (path.size() > LongestPath) {
+        throw RenderError(Failure(destinationPath, "cannot create", ERROR_FILENAME_EXCED_RANGE));
+    }
     // Asked what is there without any access, sharing everything: this
     // disturbs no other opener, and a read-only file or one in use answers.
     const HANDLE existing =
         ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (existing == INVALID_HANDLE_VALUE) {
-        return CreateBeside(path, destinationPath);  // a missing folder is its failure
+        return CreateBeside(Extended(path), destinationPath);  // a missing folder is its failure
     }
     const DWORD type = ::GetFileType(existing);
     BY_HANDLE_FILE_INFORMATION information;
@@ -150,7 +178,7 @@ PictureFile OpenPicture(const std::string& destinationPath) {
         throw RenderError(Failure(destinationPath, "cannot create", ERROR_ACCESS_DENIED));
     }
     if (type == FILE_TYPE_DISK) {
-        return CreateBeside(final.empty() ? path : final, destinationPath);
+        return CreateBeside(final.empty() ? Extended(path) : final, destinationPath);
     }
     if (type != FILE_TYPE_CHAR && type != FILE_TYPE_PIPE) {
         throw RenderError(destinationPath +
