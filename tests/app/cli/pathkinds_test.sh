@@ -3,8 +3,8 @@
 # the table "Kinds of path" of docs/guide.md, row by row: a regular file new
 # and existing, a symbolic link, a FIFO, a character device, a terminal, a
 # folder, the standard streams, standard input as the destination, a
-# read-only file, and where a write fails the system's reason, which both
-# tools give in the same words. Under Wine (PADLOOM_TARGET_WINDOWS=1) the kinds
+# read-only file, a folder named in other scripts, and where a write fails
+# the system's reason, which both tools give in the same words. Under Wine (PADLOOM_TARGET_WINDOWS=1) the kinds
 # Windows has: NUL, a file in use elsewhere, a read-only file and a long path
 # instead of the links, FIFOs and devices.
 # Usage: pathkinds_test.sh PADLOOM_CONVERT PADLOOM_RENDER SAMPLE_LISTING SAMPLE_PCB
@@ -81,6 +81,14 @@ for program in "${programs[@]}"; do
     check "$name regular existing: status" 0 "$status"
     cmp -s old."$ext" "$(expected "$ext")" || fail "$name regular existing: not the expected bytes"
 
+    # A folder named in other scripts, spelt with the system's own separator.
+    mkdir 'Платы 🎛'
+    if [ "$windows" = 1 ]; then into='Платы 🎛\плата'; else into='Платы 🎛/плата'; fi
+    run "$tool" "$source" "$into.$ext"
+    check "$name folder of another script: status" 0 "$status"
+    cmp -s "Платы 🎛/плата.$ext" "$(expected "$ext")" || fail "$name folder of another script: not the expected bytes"
+    check "$name folder of another script: files" "плата.$ext" "$(ls -A 'Платы 🎛')"
+
     # A folder: refused, with the system's reason.
     mkdir folder
     run "$tool" "$source" folder
@@ -151,7 +159,7 @@ sys.exit(subprocess.run(sys.argv[1:], stdout=w, restore_signals=False).returncod
         # NUL: written, and no file of that name made.
         run "$tool" "$source" NUL
         check "$name NUL: status" 0 "$status"
-        only "$name NUL" "$source" expect folder new."$ext" old."$ext" streamed."$ext" own."$ext" readonly."$ext"
+        only "$name NUL" "$source" expect folder 'Платы 🎛' new."$ext" old."$ext" streamed."$ext" own."$ext" readonly."$ext"
 
         # A file another program holds open for writing: refused, left as it is.
         mkfifo hold
@@ -247,7 +255,7 @@ sys.exit(subprocess.run(sys.argv[1:], stdout=w, restore_signals=False).returncod
                [ -e limited.svg ] && fail "$name size limit: a part of the picture was left" ;;
         esac
         rm -f limited."$ext"
-        only "$name after every kind" "$source" expect folder new."$ext" old."$ext" streamed."$ext" \
+        only "$name after every kind" "$source" expect folder 'Платы 🎛' new."$ext" old."$ext" streamed."$ext" \
             own."$ext" readonly."$ext" target."$ext" link."$ext" missing."$ext" dangling."$ext" fifo \
             from-fifo $( [ -e typescript ] && echo typescript)
     fi
