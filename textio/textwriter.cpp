@@ -39,7 +39,7 @@ void TextWriter::NoPieceRoom() {
 int TextWriter::PassOn() {
     const std::size_t size = count_;
     count_ = 0;
-    return WriteBlock(file_.handle, buffer_, size);
+    return WriteBlock(file_, buffer_, size);
 }
 
 void TextWriter::PassOnPiece() {
@@ -51,7 +51,7 @@ void TextWriter::PassOnPiece() {
     }
     const std::size_t beyond = count_ - BufferSize;
     count_ = 0;
-    if (const int code = WriteBlock(file_.handle, buffer_, BufferSize); code != 0) {
+    if (const int code = WriteBlock(file_, buffer_, BufferSize); code != 0) {
         throw EInOutError(code);
     }
     // The piece's bytes beyond the block: at most PieceSlack of them, moved

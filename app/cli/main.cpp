@@ -95,11 +95,19 @@ std::string Shown(const std::string& argument, const char* stream) {
 // The reason shown after a file failure's code: what happened where we know
 // it, else the system's own words ("I/O error 112. (No space left on
 // device)"). The window shows the message alone.
+// Whether the destination is the source's own file, however either is named.
+bool DestinationIsSource(const Job& job) {
+    if (job.destination == "-") {
+        return false;
+    }
+    return job.source == "-" ? padloom::IsStandardInput(job.destination)
+                             : padloom::SameFile(job.source, job.destination);
+}
+
 std::string FailureReason(const Job& job, const padloom::ConversionReport& report, int code) {
     if (code == padloom::InOutCode::SharingViolation) {
-        const bool itself = report.FailedFile == padloom::ConversionFile::Destination &&
-                            job.source != "-" && job.destination != "-" &&
-                            padloom::SameFile(job.source, job.destination);
+        const bool itself =
+            report.FailedFile == padloom::ConversionFile::Destination && DestinationIsSource(job);
         return itself ? "the same file as the source" : "the file is in use elsewhere";
     }
     return padloom::SystemReason(code);
@@ -148,6 +156,12 @@ int RunJob(const Job& job, const Options& options, bool showProgress) {
         job.source == "-" ? 0 : padloom::cli::RegularFileSize(job.source));
     report.Progress = [&progress](std::uint64_t bytesRead) { progress.Update(bytesRead); };
     try {
+        // Standard input is no file that Create sees open: refused before the
+        // destination is emptied, as the same file named twice is.
+        if (job.source == "-" && DestinationIsSource(job)) {
+            report.FailedFile = padloom::ConversionFile::Destination;
+            throw padloom::EInOutError(padloom::InOutCode::SharingViolation);
+        }
         padloom::Convert(
             CorePath(job.source), CorePath(job.destination),
             [&](const std::string& text) {
