@@ -40,7 +40,7 @@ void TextWriter::NoPieceRoom() {
 int TextWriter::PassOn() {
     const std::size_t size = count_;
     count_ = 0;
-    const int code = WriteBlock(file_.handle, buffer_, size);
+    const int code = WriteBlock(file_, buffer_, size);
     passedOn_ += code == 0 ? size : 0;
     return code;
 }
@@ -54,7 +54,7 @@ void TextWriter::PassOnPiece() {
     }
     const std::size_t beyond = count_ - BufferSize;
     count_ = 0;
-    if (const int code = WriteBlock(file_.handle, buffer_, BufferSize); code != 0) {
+    if (const int code = WriteBlock(file_, buffer_, BufferSize); code != 0) {
         throw EInOutError(code);
     }
     passedOn_ += BufferSize;

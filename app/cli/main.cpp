@@ -58,8 +58,9 @@ constexpr const char* HelpText =
     "                        SOURCE's outcome, message and counts into FILE;\n"
     "                        \"-\" writes standard output\n"
     "      --decimal-mark=C  read and write reals with C ('.' or ','), not the\n"
-    "                        separator of the regional settings (LC_ALL,\n"
-    "                        LC_NUMERIC, LANG)\n"
+    "                        separator of the regional settings\n";
+// After the regional settings' place, which differs from one system to the next.
+constexpr const char* HelpTextAfterRegion =
     "  -h, --help            show this text\n"
     "      --version         show the version\n"
     "\n"
@@ -103,11 +104,19 @@ std::string Shown(const std::string& argument, const char* stream) {
 // The reason shown after a file failure's code: what happened where we know
 // it, else the system's own words ("I/O error 112. (No space left on
 // device)"). The window shows the message alone.
+// Whether the destination is the source's own file, however either is named.
+bool DestinationIsSource(const Job& job) {
+    if (job.destination == "-") {
+        return false;
+    }
+    return job.source == "-" ? padloom::IsStandardInput(job.destination)
+                             : padloom::SameFile(job.source, job.destination);
+}
+
 std::string FailureReason(const Job& job, const padloom::ConversionReport& report, int code) {
     if (code == padloom::InOutCode::SharingViolation) {
-        const bool itself = report.FailedFile == padloom::ConversionFile::Destination &&
-                            job.source != "-" && job.destination != "-" &&
-                            padloom::SameFile(job.source, job.destination);
+        const bool itself =
+            report.FailedFile == padloom::ConversionFile::Destination && DestinationIsSource(job);
         return itself ? "the same file as the source" : "the file is in use elsewhere";
     }
     return padloom::SystemReason(code);
@@ -159,6 +168,12 @@ int RunJob(const Job& job, const Options& options, bool showProgress, ReportEntr
         job.source == "-" ? 0 : padloom::cli::RegularFileSize(job.source));
     report.Progress = [&progress](std::uint64_t bytesRead) { progress.Update(bytesRead); };
     try {
+        // Standard input is no file that Create sees open: refused before the
+        // destination is emptied, as the same file named twice is.
+        if (job.source == "-" && DestinationIsSource(job)) {
+            report.FailedFile = padloom::ConversionFile::Destination;
+            throw padloom::EInOutError(padloom::InOutCode::SharingViolation);
+        }
         padloom::Convert(
             CorePath(job.source), CorePath(job.destination),
             [&](const std::string& text) {
@@ -258,8 +273,9 @@ int main(int argc, char** argv) {
     try {
         options = padloom::cli::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
         if (options.help) {
-            Print(stdout, UsageLines);
-            Print(stdout, HelpText);
+            Print(stdout, std::string(UsageLines) + HelpText + "                        (" +
+                              std::string(padloom::cli::RegionalSettingsPlace()) + ")\n" +
+                              HelpTextAfterRegion);
             return ExitConverted;
         }
         if (options.version) {

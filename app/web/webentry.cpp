@@ -170,18 +170,18 @@ private:
 
 class FileOutBuffer : public std::streambuf {
 public:
-    explicit FileOutBuffer(const std::string& path) : file_(padloom::OpenForWriting(path).handle) {}
+    explicit FileOutBuffer(const std::string& path) : file_(padloom::OpenForWriting(path)) {}
     FileOutBuffer(const FileOutBuffer&) = delete;
     FileOutBuffer& operator=(const FileOutBuffer&) = delete;
     ~FileOutBuffer() override {
         if (open_) {
-            padloom::CloseFile(file_);
+            padloom::CloseFile(file_.handle);
         }
     }
     // Hands the rest over; 0 or the failure's code.
     int Close() {
         open_ = false;
-        return padloom::CloseFile(file_);
+        return padloom::CloseFile(file_.handle);
     }
 
 protected:
@@ -197,7 +197,7 @@ protected:
     }
 
 private:
-    padloom::FileHandle file_;
+    padloom::WritableFile file_;
     bool open_ = true;
 };
 

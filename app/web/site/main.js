@@ -365,23 +365,38 @@ function converted() {
     .filter((item) => item && item.output);
 }
 
-function offerAll() {
-  if (zipUrl) URL.revokeObjectURL(zipUrl);
-  zipUrl = null;
+// The zip is made again when the files change; the last one made stays
+// offered until the next is ready, and only the newest is ever offered.
+let zipRound = 0;
+async function offerAll() {
+  const round = ++zipRound;
   const files = converted();
-  downloadAll.closest("p").hidden = files.length < 2;
-  if (files.length < 2) {
+  const withdraw = () => {
+    if (zipUrl) URL.revokeObjectURL(zipUrl);
+    zipUrl = null;
     downloadAll.removeAttribute("href");
+    downloadAll.closest("p").hidden = true;
+  };
+  if (files.length < 2) {
+    withdraw();
     return;
   }
+  downloadAll.setAttribute("aria-busy", "true");
   try {
-    zipUrl = URL.createObjectURL(zipBlob(files.map((item) => item.output)));
+    const zip = await zipBlob(files.map((item) => item.output));
+    if (round !== zipRound) return;
+    if (zipUrl) URL.revokeObjectURL(zipUrl);
+    zipUrl = URL.createObjectURL(zip);
     downloadAll.href = zipUrl;
     downloadAll.textContent = `Download all ${files.length} files as one zip`;
+    downloadAll.closest("p").hidden = false;
   } catch (error) {
-    downloadAll.closest("p").hidden = true;
+    if (round !== zipRound) return;
+    withdraw();
     batchSummary.hidden = false;
     batchSummary.textContent = error.message;
+  } finally {
+    if (round === zipRound) downloadAll.removeAttribute("aria-busy");
   }
 }
 
