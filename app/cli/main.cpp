@@ -247,7 +247,7 @@ int WriteReport(const Options& options, int status, const std::vector<ReportEntr
     try {
         const padloom::WritableFile file =
             toOutput ? padloom::OpenStandardOutput() : padloom::OpenForWriting(options.reportPath);
-        code = padloom::WriteBlock(file.handle, document.data(), document.size());
+        code = padloom::WriteBlock(file, document.data(), document.size());
         if (file.owned) {
             const int closing = padloom::CloseFile(file.handle);
             code = code != 0 ? code : closing;
