@@ -17,7 +17,8 @@ BUILD_PACKAGES=(build-essential cmake g++ qt6-base-dev libgtest-dev googletest l
                 fonts-dejavu-core)
 TEST_PACKAGES=(xvfb xauth x11-utils xdotool clang-14 clang-format-14 libclang-rt-14-dev librsvg2-bin locales
                fluxbox wmctrl imagemagick python3
-               lintian desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin appstream man-db groff-base dpkg-dev file)
+               lintian desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin appstream man-db groff-base dpkg-dev file
+               python3-jsonschema bash-completion zsh fish)
 # The Windows cross build and its tests under Wine, the installer and its signature.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 nsis osslsigncode openssl python3)
 # The ARM64 cross build and its tests under user-mode emulation; GoogleTest is

@@ -20,6 +20,7 @@
 #include "render/numbertext.h"
 #include "render/pcbreader.h"
 #include "render/svgwriter.h"
+#include "report/reportdocument.h"
 #include "textio/arithmetic/extended.h"
 #include "textio/decimalmark.h"
 #include "textio/failures.h"
@@ -222,8 +223,10 @@ extern "C" {
 // Converts the listing at sourcePath (shown as sourceName) into
 // destinationPath with the decimal mark given, as padloom-convert does:
 // {"status": 0 | 1 | 2, "place": "board.txt:57", "text": "...", "line": 57,
-//  "lineText": "...", "summary": {...}}. place and text make the message
-// "place: text" that padloom-convert writes after its own name.
+//  "lineText": "...", "summary": {...}, "report": {...}}. place and text make
+// the message "place: text" that padloom-convert writes after its own name;
+// report is the listing's report as padloom-convert --report writes it, with
+// that message and the names as shown, one entry long.
 EMSCRIPTEN_KEEPALIVE const char* padloom_convert(const char* sourcePath, const char* sourceName,
                                                  const char* destinationPath,
                                                  const char* destinationName, int decimalMark) {
@@ -266,8 +269,19 @@ EMSCRIPTEN_KEEPALIVE const char* padloom_convert(const char* sourcePath, const c
                 break;
         }
     }
+    padloom::ReportEntry entry;
+    entry.source = sourceName;
+    entry.destination = destinationName;
+    entry.outcome = status == StatusConverted       ? padloom::ReportOutcome::Converted
+                    : status == StatusUnknownFormat ? padloom::ReportOutcome::NotAListing
+                                                    : padloom::ReportOutcome::Failed;
+    entry.status = status;
+    entry.message = place.empty() ? text : place + ": " + text;
+    entry.conversion = report;
+    entry.conversion->Progress = nullptr;
     Json outcome;
     outcome.Number("status", static_cast<std::uint64_t>(status))
+        .Raw("report", padloom::ReportDocument("padloom-page", PADLOOM_VERSION, status, {entry}))
         .Utf8("place", place)
         .Latin1("text", text)
         .Number("line", line)

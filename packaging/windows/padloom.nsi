@@ -368,6 +368,7 @@ Section "Padloom" SectionProgram
     File "${FILES}/padloom-render.exe"
     File "${FILES}/README.txt"
     File "${FILES}/LICENSE"
+    File "${FILES}/report.schema.json"
     SetOutPath "$INSTDIR\examples"
     File "${FILES}/examples/sample-board.txt"
     File "${FILES}/examples/sample-board.pcb"
@@ -528,6 +529,7 @@ Section "Uninstall"
     Delete "$SMPROGRAMS\Padloom.lnk"
     System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 
+    Delete "$INSTDIR\report.schema.json"
     Delete "$INSTDIR\LICENSE"
     Delete "$INSTDIR\README.txt"
     Delete "$INSTDIR\padloom-render.exe"

@@ -171,6 +171,7 @@ function convert(core, file, decimalMark) {
       line: outcome.line,
       lineText: outcome.lineText,
       summary: outcome.summary,
+      report: outcome.report,
     });
     return;
   }
@@ -183,6 +184,7 @@ function convert(core, file, decimalMark) {
     output: blob,
     crc: output.crc,
     summary: outcome.summary,
+    report: outcome.report,
   });
 }
 

@@ -31,6 +31,9 @@ const sample = path.join(repoRoot, "examples/sample-board.txt");
 const failing = path.join(repoRoot, "tests/web/browser/fixtures/board.txt");
 const headerOnly = path.join(repoRoot, "tests/data/header-only/listing.txt");
 const generateListing = path.join(path.dirname(nativeConvert), "generate_listing");
+// Checks a report (argv[2]) against the schema (argv[1]), as a script would.
+const validateReport = `import json, sys, jsonschema
+jsonschema.Draft202012Validator(json.load(open(sys.argv[1]))).validate(json.load(open(sys.argv[2])))`;
 
 const types = new Map([
   [".html", "text/html; charset=utf-8"],
@@ -671,6 +674,59 @@ export function describePipeline(engineName) {
         // Cleared, nothing is left to bundle.
         await page.click("#clear");
         assert.equal(await page.evaluate(() => document.getElementById("download-all").closest("p").hidden), true);
+      } finally {
+        await page.close();
+      }
+    });
+
+    test("a batch of two offers padloom-report.json: valid against the schema, its counts padloom-convert's", async () => {
+      const page = await openPage();
+      try {
+        await choose(page, [sample, failing]);
+        await page.waitFor(() => !document.getElementById("download-report").closest("p").hidden, [], { timeout: 10000 });
+        const link = await page.evaluate(() => {
+          const link = document.getElementById("download-report");
+          return { name: link.download, href: link.href };
+        });
+        assert.equal(link.name, "padloom-report.json");
+        const bytes = await blobBytes(page, link.href);
+        const reportFile = path.join(scratch, "page-report.json");
+        await writeFile(reportFile, bytes);
+        await run("python3", ["-c", validateReport, path.join(repoRoot, "docs/report.schema.json"), reportFile]);
+        const report = JSON.parse(bytes.toString("utf8"));
+
+        // The native tool's report of the same two listings, as a batch.
+        const native = path.join(scratch, "native-report");
+        await mkdir(native, { recursive: true });
+        await run(nativeConvert, ["-q", `--report=${native}/report.json`, "-o", native, sample, failing]).catch((error) => {
+          assert.equal(error.code, 1, error.stderr);
+        });
+        const expected = JSON.parse(await readFile(path.join(native, "report.json"), "utf8"));
+        assert.deepEqual([report.program, report.status, report.schemaVersion], ["padloom-page", 1, expected.schemaVersion]);
+        assert.equal(report.version, expected.version);
+        const shown = (entry) => ({
+          source: path.basename(entry.source),
+          destination: path.basename(entry.destination),
+          outcome: entry.outcome,
+          status: entry.status,
+          // The page tells a conversion as the core does; padloom-convert -o
+          // puts the name before it.
+          message: entry.outcome === "converted" ? null : entry.message.replace(/^padloom-convert: [^:]*\//, ""),
+          failure: entry.failure,
+          counts: entry.counts,
+          bytesWritten: entry.bytesWritten,
+        });
+        assert.deepEqual(report.entries.map(shown), expected.entries.map(shown));
+        assert.deepEqual(report.entries.map((entry) => [entry.source, entry.destination]), [
+          ["sample-board.txt", "sample-board.pcb"],
+          ["board.txt", "board.pcb"],
+        ]);
+        assert.deepEqual(report.entries.map((entry) => entry.outcome), ["converted", "failed"]);
+        assert.equal(report.entries[0].message, "File has been converted.");
+
+        // Cleared, no report is left to offer.
+        await page.click("#clear");
+        assert.equal(await page.evaluate(() => document.getElementById("download-report").closest("p").hidden), true);
       } finally {
         await page.close();
       }
