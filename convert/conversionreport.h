@@ -58,6 +58,10 @@ struct ConversionReport {
     // empty when the line could not be read.
     std::string FailedLineText;
 
+    // The bytes the destination was given, also when a failure ended the
+    // conversion: whole blocks, never one whose write failed.
+    std::uint64_t BytesWritten = 0;
+
     // Called now and then (every ProgressLines lines) with the listing's
     // bytes read so far, when set.
     static constexpr std::uint64_t ProgressLines = 16384;

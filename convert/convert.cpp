@@ -238,6 +238,12 @@ void Convert(const std::string& sourcePath, const std::string& destinationPath,
     LineReader source;
     Run({ConversionFile::Source}, report, [&] { source.Open(sourcePath); });
     TextWriter destination;
+    // Told however Convert ends, after the closing's last block.
+    struct BytesTold {
+        const TextWriter& writer;
+        ConversionReport& report;
+        ~BytesTold() { report.BytesWritten = writer.BytesPassedOn(); }
+    } bytesTold{destination, report};
     Run({ConversionFile::Destination, &source}, report,
         [&] { destination.Create(destinationPath); });
     const bool accepted = Run({ConversionFile::Destination, &source, &destination}, report,

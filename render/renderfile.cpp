@@ -1,15 +1,11 @@
 #include "render/renderfile.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <memory>
+#include <istream>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <streambuf>
+#include <utility>
 
 #include "render/drawingbounds.h"
 #include "render/filereplace.h"
@@ -20,12 +16,86 @@ namespace padloom {
 
 namespace {
 
-// The system's reason for a failure of the call just made, which set errno;
-// the streams do not always say why they failed, and then errno is still 0
-// from before the call and the general words stand in.
-std::string Reason(int code, const char* general) {
-    return code != 0 ? std::strerror(code) : general;
-}
+// The board's bytes from a file of the platform layer; the first failed read
+// is kept as its code, and ends the input.
+class BoardBuffer : public std::streambuf {
+public:
+    explicit BoardBuffer(PictureHandle file) : file_(file) {}
+    int Failure() const { return failure_; }
+
+protected:
+    int_type underflow() override {
+        std::size_t got = 0;
+        if (failure_ == 0) {
+            failure_ = ReadBoardBytes(file_, buffer_, sizeof buffer_, got);
+        }
+        if (got == 0) {
+            return traits_type::eof();
+        }
+        setg(buffer_, buffer_, buffer_ + got);
+        return traits_type::to_int_type(buffer_[0]);
+    }
+
+private:
+    PictureHandle file_;
+    int failure_ = 0;
+    char buffer_[65536];
+};
+
+// The picture's bytes into a file of the platform layer. The first failed
+// write is kept as its code; from then on nothing more is written and the
+// stream is bad, so the drawing writes nothing more either.
+class PictureBuffer : public std::streambuf {
+public:
+    explicit PictureBuffer(PictureHandle file) : file_(file) {
+        setp(buffer_, buffer_ + sizeof buffer_);
+    }
+    // Passes on what is buffered; gives the first failure's code, or 0.
+    int Flush() {
+        PassOn();
+        return failure_;
+    }
+
+protected:
+    int_type overflow(int_type c) override {
+        PassOn();
+        if (failure_ != 0) {
+            return traits_type::eof();
+        }
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override { return Flush() == 0 ? 0 : -1; }
+
+private:
+    void PassOn() {
+        const std::size_t size = static_cast<std::size_t>(pptr() - pbase());
+        if (size != 0 && failure_ == 0) {
+            failure_ = WritePictureBytes(file_, pbase(), size);
+        }
+        setp(buffer_, buffer_ + sizeof buffer_);
+    }
+
+    PictureHandle file_;
+    int failure_ = 0;
+    char buffer_[65536];
+};
+
+// A file opened by the platform layer, closed unless it was.
+class OpenedBoard {
+public:
+    explicit OpenedBoard(const std::string& path) : file_(OpenBoard(path)) {}
+    OpenedBoard(const OpenedBoard&) = delete;
+    OpenedBoard& operator=(const OpenedBoard&) = delete;
+    ~OpenedBoard() { ClosePicture(file_); }
+    PictureHandle Handle() const { return file_; }
+
+private:
+    PictureHandle file_;
+};
 
 // The source, opened anew for each of the two passes. Standard input is read
 // once and kept, since it cannot be read again.
@@ -40,34 +110,46 @@ public:
 
     const std::string& Name() const { return name_; }
 
-    std::unique_ptr<std::istream> Open() const {
+    // One pass over the source, read to "ENDPCB".
+    void Read(RecordVisitor& visitor) const {
         if (path_.empty()) {
-            return std::make_unique<std::istringstream>(text_);
+            std::istringstream in(text_);
+            Records(in, visitor, nullptr);
+            return;
         }
-        // A folder opens, and its failing reads look like an empty file to the stream.
-        std::error_code ignored;
-        if (std::filesystem::is_directory(path_, ignored)) {
-            throw RenderError(name_ + ": cannot open: " + std::strerror(EISDIR));
-        }
-        errno = 0;
-        auto in = std::make_unique<std::ifstream>(path_, std::ios::binary);
-        if (!*in) {
-            throw RenderError(name_ + ": cannot open: " + Reason(errno, "cannot be opened"));
-        }
-        return in;
+        const OpenedBoard file(path_);
+        BoardBuffer buffer(file.Handle());
+        std::istream in(&buffer);
+        Records(in, visitor, &buffer);
     }
 
 private:
     void ReadStandardInput() {
-        char block[65536];
-        errno = 0;
-        std::size_t got;
-        while ((got = std::fread(block, 1, sizeof block, stdin)) > 0) {
-            text_.append(block, got);
+        BoardBuffer buffer(StandardInputBoard());
+        std::ostringstream text;
+        std::istream in(&buffer);
+        text << in.rdbuf();
+        if (buffer.Failure() != 0) {
+            throw RenderError(name_ + ": cannot read: " + SystemWords(buffer.Failure()));
         }
-        if (std::ferror(stdin)) {
-            throw RenderError(name_ + ": cannot read: " + Reason(errno, "read error"));
+        text_ = std::move(text).str();
+    }
+
+    // A failed read ends the records early: it is told, not what that looks
+    // like. buffer is null for the text kept from standard input.
+    void Records(std::istream& in, RecordVisitor& visitor, const BoardBuffer* buffer) const {
+        const auto throwIfFailed = [&] {
+            if (buffer != nullptr && buffer->Failure() != 0) {
+                throw RenderError(name_ + ": cannot read: " + SystemWords(buffer->Failure()));
+            }
+        };
+        try {
+            ReadPcbRecords(in, visitor);
+        } catch (const PcbFormatError& error) {
+            throwIfFailed();
+            throw RenderError(name_ + ":" + std::to_string(error.Line()) + ": " + error.what());
         }
+        throwIfFailed();
     }
 
     std::string path_;
@@ -75,89 +157,60 @@ private:
     std::string text_;
 };
 
-// One pass over the source, read to "ENDPCB". The reason of a write that
-// failed in an earlier pass is kept in errno for the writer's check.
-void ReadPass(const Source& source, RecordVisitor& visitor) {
-    const std::unique_ptr<std::istream> in = source.Open();
-    const int earlier = errno;
-    errno = 0;
-    try {
-        ReadPcbRecords(*in, visitor);
-    } catch (const PcbFormatError& error) {
-        throw RenderError(source.Name() + ":" + std::to_string(error.Line()) + ": " + error.what());
-    }
-    if (in->bad()) {
-        throw RenderError(source.Name() + ": cannot read: " + Reason(errno, "read error"));
-    }
-    if (errno == 0) {
-        errno = earlier;
-    }
-}
-
-// A new file beside the destination, so that the final rename stays within one
-// file system; removed again unless Keep() was called.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const std::string& destinationPath)
-        : path_(CreateFileBeside(destinationPath)) {}
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile() {
-        if (!kept_) {
-            std::remove(path_.c_str());
-        }
-    }
-
-    const std::string& Path() const { return path_; }
-    void Keep() { kept_ = true; }
-
-private:
-    std::string path_;
-    bool kept_ = false;
-};
-
 // Both passes over the source; a drawing whose box has no finite size is the
 // source's failure.
 void Draw(const Source& source, std::ostream& out) {
     try {
-        WriteSvg([&source](RecordVisitor& visitor) { ReadPass(source, visitor); }, out);
+        WriteSvg([&source](RecordVisitor& visitor) { source.Read(visitor); }, out);
     } catch (const std::range_error& error) {
         throw RenderError(source.Name() + ": " + error.what());
     }
 }
 
-// Written as it is drawn: a failure may leave part of the picture there.
-void DrawOnStandardOutput(const Source& source) {
-    errno = 0;
-    Draw(source, std::cout);
-    std::cout.flush();
-    if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        throw RenderError("(standard output): cannot write: " + Reason(errno, "write error"));
+// The destination while the picture is written: closed, and its temporary
+// file removed, unless the picture was completed.
+class Destination {
+public:
+    explicit Destination(PictureFile file) : file_(std::move(file)) {}
+    Destination(const Destination&) = delete;
+    Destination& operator=(const Destination&) = delete;
+    ~Destination() {
+        if (file_.owned) {
+            ClosePicture(file_.handle);
+        }
+        if (!completed_) {
+            RemoveTemporary(file_);
+        }
     }
-}
 
-void DrawIntoFile(const Source& source, const std::string& destinationPath) {
-    TemporaryFile temporary(destinationPath);
-    errno = 0;
-    std::ofstream out(temporary.Path(), std::ios::binary | std::ios::trunc);
-    if (!out) {
-        throw RenderError(destinationPath +
-                          ": cannot create: " + Reason(errno, "cannot be created"));
+    // Draws the picture into the file, then closes it and puts it in the
+    // destination's place: "NAME: cannot write: REASON" when a write or the
+    // close failed.
+    void DrawPicture(const Source& source, const std::string& name,
+                     const std::string& destinationPath) {
+        PictureBuffer buffer(file_.handle);
+        std::ostream out(&buffer);
+        Draw(source, out);
+        int failure = buffer.Flush();
+        if (file_.owned) {
+            file_.owned = false;
+            if (const int closed = ClosePicture(file_.handle); failure == 0) {
+                failure = closed;
+            }
+        }
+        if (failure != 0) {
+            throw RenderError(name + ": cannot write: " + SystemWords(failure));
+        }
+        if (!file_.temporaryPath.empty()) {
+            ReplaceWithPicture(file_, destinationPath);
+        }
+        completed_ = true;
     }
-    Draw(source, out);
-    // A write that failed during the passes left its reason in errno.
-    out.flush();
-    if (!out) {
-        throw RenderError(destinationPath + ": cannot write: " + Reason(errno, "write error"));
-    }
-    errno = 0;
-    out.close();
-    if (!out) {
-        throw RenderError(destinationPath + ": cannot write: " + Reason(errno, "write error"));
-    }
-    RenameOnto(temporary.Path(), destinationPath);
-    temporary.Keep();
-}
+
+private:
+    PictureFile file_;
+    bool completed_ = false;
+};
 
 }  // namespace
 
@@ -165,11 +218,12 @@ void RenderPcbFile(const std::string& sourcePath, const std::string& destination
     const Source source(sourcePath);
     // The first pass fails before anything is created.
     DrawingBounds bounds;
-    ReadPass(source, bounds);
+    source.Read(bounds);
     if (destinationPath.empty()) {
-        DrawOnStandardOutput(source);
+        Destination(StandardOutputPicture()).DrawPicture(source, "(standard output)", "");
     } else {
-        DrawIntoFile(source, destinationPath);
+        Destination(OpenPicture(destinationPath))
+            .DrawPicture(source, destinationPath, destinationPath);
     }
 }
 

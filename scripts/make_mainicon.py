@@ -1,15 +1,13 @@
 #!/usr/bin/env python3
 """Draws the program icon, a 32x32 picture in the 16 standard colours and a
-transparent mask, as XPM, or with --ico as a Windows icon file.
+transparent mask, as XPM. The Linux icons (packaging/linux/make_icons.py) and
+the Windows icon (packaging/windows/make_icon.py) are drawn from its picture.
 
 A green board with copper tracks and pads on the left and an arrow into a
 text sheet on the right: a listing becoming a board file.
 Usage: scripts/make_mainicon.py > app/qt/mainicon.xpm
-       scripts/make_mainicon.py --ico > app/win32/mainicon.ico
 """
 
-import struct
-import sys
 
 SIZE = 32
 PALETTE = {  # key: (name, RGB); blank is the transparent mask
@@ -65,36 +63,6 @@ fill(17, 14, 19, 16, "r")
 for i in range(4):
     fill(19 + i, 12 + i, 19 + i, 18 - i, "r")
 
-
-
-def write_ico(out):
-    """One 32x32 image of 4 bits per pixel: the colours in palette order,
-    bottom row first, then the 1-bit mask (1 = transparent)."""
-    colours = [key for key in PALETTE if key != " "]
-    index = {key: i for i, key in enumerate(colours)}
-    pixels = bytearray()
-    mask = bytearray()
-    for row in reversed(grid):
-        nibbles = [index.get(key, 0) for key in row]
-        pixels += bytes(hi << 4 | lo for hi, lo in zip(nibbles[0::2], nibbles[1::2]))
-        bits = 0
-        for key in row:
-            bits = bits << 1 | (key == " ")
-        mask += bits.to_bytes(SIZE // 8, "big")
-    palette = b"".join(
-        bytes((int(rgb[5:7], 16), int(rgb[3:5], 16), int(rgb[1:3], 16), 0))
-        for _, rgb in (PALETTE[key] for key in colours))
-    header = struct.pack("<IiiHHIIiiII", 40, SIZE, 2 * SIZE, 1, 4, 0,
-                         len(pixels) + len(mask), 0, 0, len(colours), 0)
-    image = header + palette + bytes(pixels) + bytes(mask)
-    out.write(struct.pack("<HHH", 0, 1, 1))
-    out.write(struct.pack("<BBBBHHII", SIZE, SIZE, len(colours), 0, 1, 4, len(image), 6 + 16))
-    out.write(image)
-
-
-if sys.argv[1:] == ["--ico"]:
-    write_ico(sys.stdout.buffer)
-    sys.exit(0)
 
 print("/* XPM */")
 print("static const char* const mainicon[] = {")

@@ -17,9 +17,10 @@ BUILD_PACKAGES=(build-essential cmake g++ qt6-base-dev libgtest-dev googletest l
                 fonts-dejavu-core)
 TEST_PACKAGES=(xvfb xauth x11-utils xdotool clang-14 clang-format-14 libclang-rt-14-dev librsvg2-bin locales
                fluxbox wmctrl imagemagick python3
-               lintian desktop-file-utils appstream man-db groff-base dpkg-dev file)
+               lintian desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin appstream man-db groff-base dpkg-dev file
+               python3-jsonschema bash-completion zsh fish)
 # The Windows cross build and its tests under Wine, the installer and its signature.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 nsis osslsigncode openssl)
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 nsis osslsigncode openssl python3)
 # The ARM64 cross build and its tests under user-mode emulation; GoogleTest is
 # built for it from the googletest sources.
 ARM64_PACKAGES=(g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user)
@@ -27,5 +28,5 @@ ARM64_PACKAGES=(g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user)
 WEB_PACKAGES=(emscripten nodejs)
 # The page's tests in three engines: Chromium and Firefox driven by puppeteer-core
 # and axe-core (from npm, with the npm that nodejs brings), WebKit's MiniBrowser
-# through WebKitWebDriver under Xvfb.
-BROWSER_TEST_PACKAGES=(chromium firefox-esr webkit2gtk-driver xvfb)
+# through WebKitWebDriver under Xvfb; unzip reads back the page's zip.
+BROWSER_TEST_PACKAGES=(chromium firefox-esr webkit2gtk-driver xvfb unzip)

@@ -40,11 +40,14 @@ bool StandardStreamsAvailable();
 
 // A file opened for writing, and whether it is a character device (then every
 // write operation passes its output on at once). owned is false for standard
-// output, which is never closed.
+// output, which is never closed. kept is the length the file had when this
+// program took it (0 for a file created or emptied, the existing length for a
+// standard output opened on a file): a failed block is never cut back below it.
 struct WritableFile {
     FileHandle handle = 0;
     bool passOnAtOnce = false;
     bool owned = false;
+    std::int64_t kept = 0;
 };
 
 // Opens an existing file for reading: 2 missing file, 3 missing folder,
@@ -70,7 +73,10 @@ WritableFile OpenStandardOutput();
 int ReadBlock(FileHandle file, char* data, std::size_t size, std::size_t& got);
 
 // Writes all size bytes; gives 0 or the failure's code (112 for a full disk).
-int WriteBlock(FileHandle file, const char* data, std::size_t size);
+// A write that fails after the system took part of the block takes back what
+// it appended to a regular file: only when the block ended the file, and
+// never below file.kept, so no byte this program did not append is lost.
+int WriteBlock(const WritableFile& file, const char* data, std::size_t size);
 
 // Closes the file and gives 0, or the code of the failure the system reported
 // (the file is released all the same).

@@ -22,6 +22,7 @@ void TextWriter::Create(const std::string& path) {
     file_ = path.empty() ? OpenStandardOutput() : OpenForWriting(path);
     passOnAtOnce_ = file_.passOnAtOnce;
     count_ = 0;
+    passedOn_ = 0;
     open_ = true;
     pieceBlock_ = passOnAtOnce_ ? 1 : BufferSize;
 }
@@ -39,7 +40,9 @@ void TextWriter::NoPieceRoom() {
 int TextWriter::PassOn() {
     const std::size_t size = count_;
     count_ = 0;
-    return WriteBlock(file_.handle, buffer_, size);
+    const int code = WriteBlock(file_, buffer_, size);
+    passedOn_ += code == 0 ? size : 0;
+    return code;
 }
 
 void TextWriter::PassOnPiece() {
@@ -51,9 +54,10 @@ void TextWriter::PassOnPiece() {
     }
     const std::size_t beyond = count_ - BufferSize;
     count_ = 0;
-    if (const int code = WriteBlock(file_.handle, buffer_, BufferSize); code != 0) {
+    if (const int code = WriteBlock(file_, buffer_, BufferSize); code != 0) {
         throw EInOutError(code);
     }
+    passedOn_ += BufferSize;
     // The piece's bytes beyond the block: at most PieceSlack of them, moved
     // as a fixed amount in a few loads and stores.
     assert(beyond <= PieceSlack);

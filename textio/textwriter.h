@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,11 @@ public:
     }
     // Passes on the buffered rest, then closes the file.
     void Close();
+    // The bytes the file has been given since Create: whole blocks passed on,
+    // not those still buffered or of a block whose passing on failed.
+    std::uint64_t BytesPassedOn() const {
+        return passedOn_;
+    }
 
 private:
     // Whether `size` more bytes go into the buffer and still leave it short
@@ -96,6 +102,7 @@ private:
     // does, but lets PieceWritten make one comparison where it would make two:
     // the second cost a line about 18 instructions (bench/instructions).
     std::size_t pieceBlock_ = BufferSize;
+    std::uint64_t passedOn_ = 0;
     char buffer_[BufferSize + PieceSlack];
 };
 

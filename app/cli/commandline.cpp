@@ -34,7 +34,7 @@ void ReadLongOption(const std::string& argument, const std::vector<std::string>&
     const std::string name = argument.substr(0, equals);
     const bool hasValue = equals != std::string::npos;
     const std::string attached = hasValue ? argument.substr(equals + 1) : std::string();
-    if (name == "--output-dir" || name == "--decimal-mark") {
+    if (name == "--output-dir" || name == "--decimal-mark" || name == "--report") {
         if (hasValue && attached.empty()) {
             throw UsageError("option '" + name + "' needs a value");
         }
@@ -42,6 +42,9 @@ void ReadLongOption(const std::string& argument, const std::vector<std::string>&
         if (name == "--output-dir") {
             options.batch = true;
             options.outputDir = value;
+        } else if (name == "--report") {
+            options.report = true;
+            options.reportPath = value;
         } else {
             options.decimalMark = DecimalMarkValue(value);
         }
@@ -139,6 +142,9 @@ std::vector<Job> PlanJobs(const Options& options) {
     if (!options.batch) {
         if (options.operands.size() != 2) {
             throw UsageError("expects a SOURCE and a DEST, or -o DIR and SOURCEs");
+        }
+        if (options.report && options.reportPath == "-" && options.operands[1] == "-") {
+            throw UsageError("the report and DEST cannot both be standard output");
         }
         jobs.push_back({options.operands[0], options.operands[1]});
         return jobs;

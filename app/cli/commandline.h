@@ -22,6 +22,9 @@ struct Options {
     bool batch = false;     // -o, --output-dir given
     std::string outputDir;  // its folder
     std::vector<std::string> operands;
+    // --report given, and its file ("-" for standard output).
+    bool report = false;
+    std::string reportPath;
 };
 
 // One conversion to run: the paths as the user gave them ("-" for a
@@ -40,8 +43,8 @@ Options ParseArguments(const std::vector<std::string>& arguments);
 // folder each SOURCE into DIR/NAME.pcb, NAME being SOURCE's file name without
 // its last extension ("boards/main.v2.txt" -> "DIR/main.v2.pcb").
 // Throws UsageError for a wrong number of operands, an empty one, "-" in a batch, two
-// sources of one NAME, or an output folder that is not there, before anything
-// is converted.
+// sources of one NAME, an output folder that is not there, or a report on
+// standard output beside a DEST there, before anything is converted.
 std::vector<Job> PlanJobs(const Options& options);
 
 }  // namespace padloom::cli

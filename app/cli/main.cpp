@@ -17,6 +17,7 @@
 #include "app/common/standardstreams.h"
 #include "app/common/version.h"
 #include "convert/convert.h"
+#include "report/reportdocument.h"
 #include "textio/arithmetic/extended.h"
 #include "textio/decimalmark.h"
 #include "textio/failures.h"
@@ -26,6 +27,8 @@
 namespace {
 
 using padloom::Print;
+using padloom::ReportEntry;
+using padloom::ReportOutcome;
 using padloom::cli::Job;
 using padloom::cli::Options;
 
@@ -51,9 +54,13 @@ constexpr const char* HelpText =
     "                        error: lines read, primitives converted by kind, and\n"
     "                        the numbers of the lines no keyword selected\n"
     "  -q, --quiet           no \"File has been converted.\" line\n"
+    "      --report=FILE     after the last SOURCE, one JSON document on every\n"
+    "                        SOURCE's outcome, message and counts into FILE;\n"
+    "                        \"-\" writes standard output\n"
     "      --decimal-mark=C  read and write reals with C ('.' or ','), not the\n"
-    "                        separator of the regional settings (LC_ALL,\n"
-    "                        LC_NUMERIC, LANG)\n"
+    "                        separator of the regional settings\n";
+// After the regional settings' place, which differs from one system to the next.
+constexpr const char* HelpTextAfterRegion =
     "  -h, --help            show this text\n"
     "      --version         show the version\n"
     "\n"
@@ -77,9 +84,12 @@ constexpr const char* HelpText =
     "board listing (in a batch: 1), 64 wrong usage. When DEST is standard\n"
     "output, every message goes to standard error.\n";
 
-// "padloom-convert: PLACE: TEXT" on standard error.
-void Complain(const std::string& place, const std::string& text) {
-    Print(stderr, std::string(Program) + ": " + (place.empty() ? "" : place + ": ") + text + "\n");
+// "padloom-convert: PLACE: TEXT" on standard error; gives the line printed.
+std::string Complain(const std::string& place, const std::string& text) {
+    const std::string line =
+        std::string(Program) + ": " + (place.empty() ? "" : place + ": ") + text;
+    Print(stderr, line + "\n");
+    return line;
 }
 
 // "-" is standard input or output, which the core names with an empty path.
@@ -94,11 +104,19 @@ std::string Shown(const std::string& argument, const char* stream) {
 // The reason shown after a file failure's code: what happened where we know
 // it, else the system's own words ("I/O error 112. (No space left on
 // device)"). The window shows the message alone.
+// Whether the destination is the source's own file, however either is named.
+bool DestinationIsSource(const Job& job) {
+    if (job.destination == "-") {
+        return false;
+    }
+    return job.source == "-" ? padloom::IsStandardInput(job.destination)
+                             : padloom::SameFile(job.source, job.destination);
+}
+
 std::string FailureReason(const Job& job, const padloom::ConversionReport& report, int code) {
     if (code == padloom::InOutCode::SharingViolation) {
-        const bool itself = report.FailedFile == padloom::ConversionFile::Destination &&
-                            job.source != "-" && job.destination != "-" &&
-                            padloom::SameFile(job.source, job.destination);
+        const bool itself =
+            report.FailedFile == padloom::ConversionFile::Destination && DestinationIsSource(job);
         return itself ? "the same file as the source" : "the file is in use elsewhere";
     }
     return padloom::SystemReason(code);
@@ -137,24 +155,36 @@ std::string FailurePlace(const Job& job, const padloom::ConversionReport& report
     return "";
 }
 
-int RunJob(const Job& job, const Options& options, bool showProgress) {
+// Runs the job and tells its outcome in entry as well as to the user.
+int RunJob(const Job& job, const Options& options, bool showProgress, ReportEntry& entry) {
     const std::string source = Shown(job.source, "(standard input)");
-    // With the destination on standard output, messages keep out of its way.
-    std::FILE* messages = job.destination == "-" ? stderr : stdout;
-    padloom::ConversionReport report;
+    // With the destination or the report on standard output, messages keep
+    // out of its way.
+    std::FILE* messages =
+        job.destination == "-" || (options.report && options.reportPath == "-") ? stderr : stdout;
+    padloom::ConversionReport& report = entry.conversion.emplace();
     padloom::cli::ProgressDisplay progress(
         stderr, showProgress, source,
         job.source == "-" ? 0 : padloom::cli::RegularFileSize(job.source));
     report.Progress = [&progress](std::uint64_t bytesRead) { progress.Update(bytesRead); };
     try {
+        // Standard input is no file that Create sees open: refused before the
+        // destination is emptied, as the same file named twice is.
+        if (job.source == "-" && DestinationIsSource(job)) {
+            report.FailedFile = padloom::ConversionFile::Destination;
+            throw padloom::EInOutError(padloom::InOutCode::SharingViolation);
+        }
         padloom::Convert(
             CorePath(job.source), CorePath(job.destination),
             [&](const std::string& text) {
                 progress.Clear();
                 if (report.HeaderRejected) {
-                    Complain(source + ":2", text);
-                } else if (!options.quiet) {
-                    Print(messages, (options.batch ? source + ": " : "") + text + "\n");
+                    entry.message = Complain(source + ":2", text);
+                    return;
+                }
+                entry.message = (options.batch ? source + ": " : "") + text;
+                if (!options.quiet) {
+                    Print(messages, entry.message + "\n");
                 }
             },
             report);
@@ -170,21 +200,68 @@ int RunJob(const Job& job, const Options& options, bool showProgress) {
                 text += " (" + reason + ")";
             }
         }
-        Complain(FailurePlace(job, report), text);
+        entry.outcome = ReportOutcome::Failed;
+        entry.message = Complain(FailurePlace(job, report), text);
         if (dynamic_cast<const padloom::EConvertError*>(&failure) != nullptr) {
             if (const std::string hint = DecimalMarkHint(known->Message()); !hint.empty()) {
-                Complain(FailurePlace(job, report), hint);
+                entry.hint = Complain(FailurePlace(job, report), hint);
             }
         }
         return ExitFailed;
     }
     if (report.HeaderRejected) {
+        entry.outcome = ReportOutcome::NotAListing;
         return ExitUnknownFormat;
     }
+    entry.outcome = ReportOutcome::Converted;
     if (options.summary) {
         Print(stderr, padloom::cli::SummaryLine(source, report) + "\n");
     }
     return ExitConverted;
+}
+
+// The report's entries before anything ran: every SOURCE the operands name,
+// for a call that wrong usage stopped.
+std::vector<ReportEntry> NotStarted(const Options& options, const std::string& complaint) {
+    std::vector<ReportEntry> entries;
+    const std::size_t sources = options.batch ? options.operands.size() : 1;
+    for (std::size_t i = 0; i < sources && i < options.operands.size(); ++i) {
+        ReportEntry entry;
+        entry.source = options.operands[i];
+        if (!options.batch && options.operands.size() == 2) {
+            entry.destination = options.operands[1];
+        }
+        entry.status = padloom::ExitUsage;
+        entry.message = std::string(Program) + ": " + complaint;
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+// Writes the report into its file or standard output; a failure to is told
+// with the system's reason, and changes a status of 0 into 1.
+int WriteReport(const Options& options, int status, const std::vector<ReportEntry>& entries) {
+    const std::string document = padloom::ReportDocument(Program, PADLOOM_VERSION, status, entries);
+    const bool toOutput = options.reportPath == "-";
+    int code = 0;
+    try {
+        const padloom::WritableFile file =
+            toOutput ? padloom::OpenStandardOutput() : padloom::OpenForWriting(options.reportPath);
+        code = padloom::WriteBlock(file, document.data(), document.size());
+        if (file.owned) {
+            const int closing = padloom::CloseFile(file.handle);
+            code = code != 0 ? code : closing;
+        }
+    } catch (const padloom::EInOutError& failure) {
+        code = failure.Code();
+    }
+    if (code == 0) {
+        return status;
+    }
+    const std::string reason = padloom::SystemReason(code);
+    Complain(Shown(options.reportPath, "(standard output)"),
+             "the report cannot be written" + (reason.empty() ? "" : " (" + reason + ")"));
+    return status == ExitConverted ? ExitFailed : status;
 }
 
 }  // namespace
@@ -196,8 +273,9 @@ int main(int argc, char** argv) {
     try {
         options = padloom::cli::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
         if (options.help) {
-            Print(stdout, UsageLines);
-            Print(stdout, HelpText);
+            Print(stdout, std::string(UsageLines) + HelpText + "                        (" +
+                              std::string(padloom::cli::RegionalSettingsPlace()) + ")\n" +
+                              HelpTextAfterRegion);
             return ExitConverted;
         }
         if (options.version) {
@@ -206,7 +284,15 @@ int main(int argc, char** argv) {
         }
         jobs = padloom::cli::PlanJobs(options);
     } catch (const padloom::cli::UsageError& complaint) {
-        return padloom::WrongUsage(Program, complaint.what(), UsageLines);
+        const int status = padloom::WrongUsage(Program, complaint.what(), UsageLines);
+        // A report refused its place on standard output is not written there.
+        const bool refused = options.reportPath == "-" && !options.batch &&
+                             options.operands.size() == 2 && options.operands[1] == "-";
+        if (options.report && !refused) {
+            padloom::SetStandardStreamsAvailable(true);
+            WriteReport(options, status, NotStarted(options, complaint.what()));
+        }
+        return status;
     }
 
     padloom::SetStandardStreamsAvailable(true);
@@ -216,11 +302,19 @@ int main(int argc, char** argv) {
                                                      : padloom::RegionalDecimalMark());
     const bool showProgress = padloom::cli::StandardErrorIsTerminal();
     int status = ExitConverted;
+    std::vector<ReportEntry> entries;
     for (const Job& job : jobs) {
-        const int jobStatus = RunJob(job, options, showProgress);
-        if (jobStatus != ExitConverted) {
-            status = options.batch ? ExitFailed : jobStatus;
+        ReportEntry& entry = entries.emplace_back();
+        entry.source = job.source;
+        entry.destination = job.destination;
+        entry.status = RunJob(job, options, showProgress, entry);
+        entry.conversion->Progress = nullptr;  // it showed this job's progress
+        if (entry.status != ExitConverted) {
+            status = options.batch ? ExitFailed : entry.status;
+        }
+        if (!options.report) {
+            entries.pop_back();  // kept for a report only, not through a long batch
         }
     }
-    return status;
+    return options.report ? WriteReport(options, status, entries) : status;
 }

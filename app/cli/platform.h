@@ -22,6 +22,10 @@ std::uint64_t RegularFileSize(const std::string& path);
 std::string_view PathSeparators();
 char PreferredSeparator();
 
+// Where a user sets the regional settings that the decimal mark comes from,
+// as the help names it.
+std::string_view RegionalSettingsPlace();
+
 // Whether two file names name the same file in one folder.
 bool SameFileName(std::string_view a, std::string_view b);
 

@@ -30,6 +30,11 @@ char PreferredSeparator() {
     return '/';
 }
 
+// The locale variables, in the order the C library reads them.
+std::string_view RegionalSettingsPlace() {
+    return "LC_ALL, LC_NUMERIC, LANG";
+}
+
 bool SameFileName(std::string_view a, std::string_view b) {
     return a == b;
 }

@@ -34,6 +34,11 @@ char PreferredSeparator() {
     return '\\';
 }
 
+// Plain ASCII: a console shows the help in its own code page, not UTF-8.
+std::string_view RegionalSettingsPlace() {
+    return "Control Panel, Region";
+}
+
 namespace {
 
 std::wstring Wide(std::string_view text) {

@@ -11,6 +11,12 @@ namespace padloom {
 // and file index on Windows). False when either is missing.
 bool SameFile(const std::string& a, const std::string& b);
 
+// Whether path names the file the process reads as standard input, compared
+// as SameFile does, so that it is refused as a destination before it is
+// emptied or replaced. A character device (a terminal, /dev/null) never is:
+// writing it takes nothing from what is read. False when path is missing.
+bool IsStandardInput(const std::string& path);
+
 // A write beyond the process's file size limit fails with a code the program
 // reports rather than ending it by a signal (SIGXFSZ on POSIX). Called at
 // start.

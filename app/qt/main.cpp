@@ -1,6 +1,7 @@
 #include <QStringList>
 
 #include "app/common/consoletext.h"
+#include "app/common/filesystem.h"
 #include "app/common/windowusage.h"
 #include "app/qt/application.h"
 #include "app/qt/unit1.h"
@@ -8,6 +9,9 @@
 #include "textio/decimalmark.h"
 
 int main(int argc, char* argv[]) {
+    // A size limit fails the conversion's write, which the error box shows,
+    // instead of ending the window.
+    padloom::ReportFileSizeLimitAsFailure();
     // Answered before the toolkit starts: no window, no display needed.
     if (argc > 1) {
         if (const auto kind = padloom::KindOfWindowArgument(argv[1]);

@@ -26,8 +26,9 @@ constexpr const char* HelpText =
     "Draws the PCB ASCII file BOARD.pcb as an SVG picture in OUT.svg.\n"
     "\n"
     "  BOARD.pcb      the PCB ASCII file; \"-\" reads standard input\n"
-    "  OUT.svg        the picture, replaced only once it is complete; \"-\"\n"
-    "                 writes standard output\n"
+    "  OUT.svg        the picture: a file is replaced only once it is complete,\n"
+    "                 a FIFO or a device written as drawn; \"-\" writes\n"
+    "                 standard output\n"
     "  -h, --help     show this text\n"
     "      --version  show the version\n"
     "      --         what follows is a path, even when it starts with '-'\n"
@@ -35,8 +36,8 @@ constexpr const char* HelpText =
     "Failures go to standard error with the place they arose:\n"
     "  padloom-render: board.pcb:9: expected 11 values on a track line, found 9\n"
     "\n"
-    "Exit status: 0 drawn, 1 failed or OUT.svg is BOARD.pcb (OUT.svg left as it\n"
-    "was), 64 wrong usage.\n";
+    "Exit status: 0 drawn, 1 failed or OUT.svg is BOARD.pcb or standard input's\n"
+    "file (OUT.svg left as it was), 64 wrong usage.\n";
 
 int WrongUsage(const std::string& complaint) {
     return padloom::WrongUsage("padloom-render", complaint, UsageLine);
@@ -79,8 +80,12 @@ int main(int argc, char** argv) {
     }
     // A picture over its own board would lose the board: compared as files,
     // so "board.pcb" and "./board.pcb" are one.
-    if (paths[0] != "-" && paths[1] != "-" && padloom::SameFile(paths[0], paths[1])) {
-        Print(stderr, "padloom-render: " + paths[1] + ": the same file as " + paths[0] +
+    const bool itself =
+        paths[1] != "-" && (paths[0] == "-" ? padloom::IsStandardInput(paths[1])
+                                            : padloom::SameFile(paths[0], paths[1]));
+    if (itself) {
+        const std::string board = paths[0] == "-" ? "(standard input)" : paths[0];
+        Print(stderr, "padloom-render: " + paths[1] + ": the same file as " + board +
                           "; the picture would replace the board\n");
         return ExitFailed;
     }

@@ -21,6 +21,7 @@
 #include "render/numbertext.h"
 #include "render/pcbreader.h"
 #include "render/svgwriter.h"
+#include "report/reportdocument.h"
 #include "textio/arithmetic/extended.h"
 #include "textio/decimalmark.h"
 #include "textio/failures.h"
@@ -170,18 +171,18 @@ private:
 
 class FileOutBuffer : public std::streambuf {
 public:
-    explicit FileOutBuffer(const std::string& path) : file_(padloom::OpenForWriting(path).handle) {}
+    explicit FileOutBuffer(const std::string& path) : file_(padloom::OpenForWriting(path)) {}
     FileOutBuffer(const FileOutBuffer&) = delete;
     FileOutBuffer& operator=(const FileOutBuffer&) = delete;
     ~FileOutBuffer() override {
         if (open_) {
-            padloom::CloseFile(file_);
+            padloom::CloseFile(file_.handle);
         }
     }
     // Hands the rest over; 0 or the failure's code.
     int Close() {
         open_ = false;
-        return padloom::CloseFile(file_);
+        return padloom::CloseFile(file_.handle);
     }
 
 protected:
@@ -197,7 +198,7 @@ protected:
     }
 
 private:
-    padloom::FileHandle file_;
+    padloom::WritableFile file_;
     bool open_ = true;
 };
 
@@ -232,11 +233,13 @@ EMSCRIPTEN_KEEPALIVE void padloom_record_lines_release() {
 // Converts the listing at sourcePath (shown as sourceName) into
 // destinationPath with the decimal mark given, as padloom-convert does:
 // {"status": 0 | 1 | 2, "place": "board.txt:57", "text": "...", "line": 57,
-//  "lineText": "...", "summary": {...}}. place and text make the message
-// "place: text" that padloom-convert writes after its own name. With
-// recordLines set, also "recordLines" and "records": the address and length
-// of the listing line of every record written (32-bit, in file order), held
-// until padloom_record_lines_release.
+//  "lineText": "...", "summary": {...}, "report": {...}}. place and text make
+// the message "place: text" that padloom-convert writes after its own name;
+// report is the listing's report as padloom-convert --report writes it, with
+// that message and the names as shown, one entry long. With recordLines set,
+// also "recordLines" and "records": the address and length of the listing
+// line of every record written (32-bit, in file order), held until
+// padloom_record_lines_release.
 EMSCRIPTEN_KEEPALIVE const char* padloom_convert(const char* sourcePath, const char* sourceName,
                                                  const char* destinationPath,
                                                  const char* destinationName, int decimalMark,
@@ -284,8 +287,19 @@ EMSCRIPTEN_KEEPALIVE const char* padloom_convert(const char* sourcePath, const c
                 break;
         }
     }
+    padloom::ReportEntry entry;
+    entry.source = sourceName;
+    entry.destination = destinationName;
+    entry.outcome = status == StatusConverted       ? padloom::ReportOutcome::Converted
+                    : status == StatusUnknownFormat ? padloom::ReportOutcome::NotAListing
+                                                    : padloom::ReportOutcome::Failed;
+    entry.status = status;
+    entry.message = place.empty() ? text : place + ": " + text;
+    entry.conversion = report;
+    entry.conversion->Progress = nullptr;
     Json outcome;
     outcome.Number("status", static_cast<std::uint64_t>(status))
+        .Raw("report", padloom::ReportDocument("padloom-page", PADLOOM_VERSION, status, {entry}))
         .Utf8("place", place)
         .Latin1("text", text)
         .Number("line", line)

@@ -5,8 +5,17 @@
 ; Installed per machine into "Program Files\Padloom" (/D= changes it, /S is
 ; silent; /DESKTOPSHORTCUT and /ADDTOPATH choose the two options in a silent
 ; install). A reinstall goes into the same folder and keeps the options that
-; were chosen before. The uninstaller takes away the same list in reverse and
+; were chosen before. The uninstaller takes away the same list in reverse,
+; and the folders above it that the setup made once they are empty, and
 ; leaves any other file in the folder where it is.
+;
+; Exit codes. Setup: 0 installed; 1 cancelled; 2 nothing changed, Padloom
+; runs; 3 installed, but the PATH option could not be carried out. Uninstall:
+; 0 removed; 1 cancelled; 2 nothing changed, Padloom runs; 3010 removed, the
+; uninstaller itself goes at the next restart. The uninstaller waits and
+; ends with its code only when run in place, with "_?=FOLDER" last
+; (QuietUninstallString); otherwise it starts a copy of itself and ends at
+; once with 0.
 
 Unicode true
 Target amd64-unicode
@@ -21,7 +30,8 @@ RequestExecutionLevel admin
 !include WinMessages.nsh
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Padloom"
-; Holds the PATH entry the installer added, while it is there.
+; Holds the PATH entry the installer added, while it is there, and the
+; highest folder it made for $INSTDIR.
 !define SETTINGS_KEY "Software\Padloom"
 !define APPLICATION_KEY "Software\Classes\Applications\padloom.exe"
 !define PROGID "Padloom.BoardListing"
@@ -71,7 +81,9 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "${COPYRIGHT}"
 ; entry out must still work. Adding refuses a PATH that would grow past that
 ; length (tools that edit PATH in such strings would cut it), and says so:
 ; in a message box in an interactive install, whose details page closes by
-; itself, and in the details.
+; itself, and in the details; and the setup ends with exit code 3, which a
+; silent install's script reads.
+!define EXIT_PATH_UNCHANGED 3
 !define /math PATH_LIMIT ${NSIS_MAX_STRLEN} - 1
 !define HKEY_LOCAL_MACHINE 0x80000002
 !define KEY_QUERY_AND_SET_VALUE 0x0003
@@ -207,6 +219,7 @@ Function AddToPath
         StrCpy $0 "The system PATH cannot be changed here: add $1 to it yourself."
         DetailPrint $0
         MessageBox MB_OK|MB_ICONINFORMATION $0 /SD IDOK
+        SetErrorLevel ${EXIT_PATH_UNCHANGED}
         Call CloseSystemPath
         Return
     ${EndIf}
@@ -225,6 +238,7 @@ Function AddToPath
         StrCpy $0 "The system PATH would be longer than ${PATH_LIMIT} characters: add $1 to it yourself."
         DetailPrint $0
         MessageBox MB_OK|MB_ICONINFORMATION $0 /SD IDOK
+        SetErrorLevel ${EXIT_PATH_UNCHANGED}
         Call CloseSystemPath
         Return
     ${EndIf}
@@ -246,6 +260,61 @@ Function AddToPath
     Call WriteSystemPath
     Call CloseSystemPath
     WriteRegStr HKLM "${SETTINGS_KEY}" "PathEntry" $INSTDIR
+FunctionEnd
+
+; Before $INSTDIR is made: records the highest folder of its path that does
+; not exist yet (C:\Tools for C:\Tools\Padloom on a drive without C:\Tools),
+; for the uninstaller to take away once it is empty. A reinstall into a
+; folder that exists keeps what an earlier install recorded, as long as that
+; folder still holds $INSTDIR.
+Function RecordFoldersToMake
+    StrCpy $0 $INSTDIR
+    StrCpy $1 ""
+    ${DoUntil} ${FileExists} "$0\*.*"
+        StrCpy $1 $0
+        ${GetParent} $0 $0
+        ${IfThen} $0 == "" ${|} ${ExitDo} ${|}
+    ${Loop}
+    ${If} $1 != ""
+        WriteRegStr HKLM "${SETTINGS_KEY}" "MadeFolder" $1
+        Return
+    ${EndIf}
+    ReadRegStr $1 HKLM "${SETTINGS_KEY}" "MadeFolder"
+    StrLen $2 "$1\"
+    StrCpy $3 "$INSTDIR\" $2
+    ${If} $1 != ""
+    ${AndIf} $3 != "$1\"
+        DeleteRegValue HKLM "${SETTINGS_KEY}" "MadeFolder"
+        DeleteRegKey /ifnosubkeys /ifnovalues HKLM "${SETTINGS_KEY}"
+    ${EndIf}
+FunctionEnd
+
+; Whether the uninstaller and its folder go only at the next restart.
+Var RemovedAtRestart
+
+; After $INSTDIR is removed: the folders above it up to the one the setup
+; made, each only when empty; at the next restart, after $INSTDIR, when
+; that goes only then.
+Function un.RemoveMadeFolders
+    ReadRegStr $1 HKLM "${SETTINGS_KEY}" "MadeFolder"
+    DeleteRegValue HKLM "${SETTINGS_KEY}" "MadeFolder"
+    DeleteRegKey /ifnosubkeys /ifnovalues HKLM "${SETTINGS_KEY}"
+    StrLen $2 "$1\"
+    StrCpy $3 "$INSTDIR\" $2
+    ${If} $1 == ""
+    ${OrIf} $3 != "$1\"
+        Return  ; none, or not above this folder
+    ${EndIf}
+    StrCpy $0 $INSTDIR
+    ${DoWhile} $0 != $1
+        ${GetParent} $0 $0
+        ${If} $RemovedAtRestart == 1
+            RMDir /REBOOTOK $0
+        ${Else}
+            RMDir $0
+            ${IfThen} ${FileExists} "$0\*.*" ${|} ${ExitDo} ${|}
+        ${EndIf}
+    ${Loop}
 FunctionEnd
 
 ; padloom.exe holds a mutex of this name while it runs (app/win32/main.cpp).
@@ -292,12 +361,14 @@ FunctionEnd
 Section "Padloom" SectionProgram
     SectionIn RO
     Call WaitUntilPadloomEnds
+    Call RecordFoldersToMake
     SetOutPath "$INSTDIR"
     File "${FILES}/padloom.exe"
     File "${FILES}/padloom-convert.exe"
     File "${FILES}/padloom-render.exe"
     File "${FILES}/README.txt"
     File "${FILES}/LICENSE"
+    File "${FILES}/report.schema.json"
     SetOutPath "$INSTDIR\examples"
     File "${FILES}/examples/sample-board.txt"
     File "${FILES}/examples/sample-board.pcb"
@@ -324,7 +395,8 @@ Section "Padloom" SectionProgram
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\padloom.exe,0"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+    ; Run in place, so that it returns once done, with its exit code.
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR'
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
     ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
@@ -375,6 +447,68 @@ Function .onInit
     ${EndIf}
 FunctionEnd
 
+; Run in place (_?=), the uninstaller is the file it removes. Windows lets
+; a running program's file be moved, not deleted, but NSIS keeps the file
+; open besides, without delete sharing, to read its data, which it is done
+; with once the files are removed. So that handle is closed (found by the
+; file's identity among the process's handles) and the file moved into this
+; run's own temporary folder, which NSIS empties as the uninstaller ends
+; (what it cannot delete there goes at the next restart). Where that cannot
+; be (another drive), the file and its folder go at the next restart, and
+; the exit code says so.
+!define EXIT_REMOVED_AT_RESTART 3010
+!define GENERIC_READ 0x80000000
+!define FILE_SHARE_ALL 7
+!define OPEN_EXISTING 3
+Function un.RemoveItself
+    StrCpy $RemovedAtRestart 0
+    ClearErrors
+    Delete "$INSTDIR\uninstall.exe"
+    ${IfNot} ${Errors}
+        Return
+    ${EndIf}
+    InitPluginsDir
+    ; The file's volume and index, through a handle of our own.
+    System::Call 'kernel32::CreateFileW(w "$INSTDIR\uninstall.exe", i ${GENERIC_READ}, i ${FILE_SHARE_ALL}, \
+        p 0, i ${OPEN_EXISTING}, i 0, p 0) p .r5'
+    System::Alloc 52  ; BY_HANDLE_FILE_INFORMATION
+    Pop $6
+    System::Alloc 52
+    Pop $7
+    System::Call 'kernel32::GetFileInformationByHandle(p r5, p r6) i .r0'
+    ${If} $0 != 0
+        IntPtrOp $1 $6 + 28
+        System::Call '*$1(i .r8)'  ; dwVolumeSerialNumber
+        IntPtrOp $1 $6 + 44
+        System::Call '*$1(i .r9, i .R9)'  ; nFileIndexHigh, nFileIndexLow
+        ${ForEach} $2 4 16384 + 4
+            ${If} $2 != $5
+                System::Call 'kernel32::GetFileInformationByHandle(p r2, p r7) i .r0'
+                ${If} $0 != 0
+                    IntPtrOp $1 $7 + 28
+                    System::Call '*$1(i .r3)'
+                    IntPtrOp $1 $7 + 44
+                    System::Call '*$1(i .r4, i .R8)'
+                    ${If} $3 == $8
+                    ${AndIf} $4 == $9
+                    ${AndIf} $R8 == $R9
+                        System::Call 'kernel32::CloseHandle(p r2)'
+                    ${EndIf}
+                ${EndIf}
+            ${EndIf}
+        ${Next}
+    ${EndIf}
+    System::Call 'kernel32::CloseHandle(p r5)'
+    System::Free $6
+    System::Free $7
+    ClearErrors
+    Rename "$INSTDIR\uninstall.exe" "$PLUGINSDIR\uninstall.exe"
+    ${If} ${Errors}
+        Delete /REBOOTOK "$INSTDIR\uninstall.exe"
+        StrCpy $RemovedAtRestart 1
+    ${EndIf}
+FunctionEnd
+
 Function un.onInit
     SetShellVarContext all
     Call un.WaitUntilPadloomEnds
@@ -393,8 +527,9 @@ Section "Uninstall"
 
     Delete "$DESKTOP\Padloom.lnk"
     Delete "$SMPROGRAMS\Padloom.lnk"
+    System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 
-    Delete "$INSTDIR\uninstall.exe"
+    Delete "$INSTDIR\report.schema.json"
     Delete "$INSTDIR\LICENSE"
     Delete "$INSTDIR\README.txt"
     Delete "$INSTDIR\padloom-render.exe"
@@ -403,8 +538,14 @@ Section "Uninstall"
     Delete "$INSTDIR\examples\sample-board.txt"
     Delete "$INSTDIR\examples\sample-board.pcb"
     RMDir "$INSTDIR\examples"
+    ; Last: nothing of NSIS's data is read after it.
+    Call un.RemoveItself
     ; Only when empty: a file of the user's keeps the folder.
-    RMDir "$INSTDIR"
-
-    System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
+    ${If} $RemovedAtRestart == 1
+        RMDir /REBOOTOK "$INSTDIR"
+        SetErrorLevel ${EXIT_REMOVED_AT_RESTART}
+    ${Else}
+        RMDir "$INSTDIR"
+    ${EndIf}
+    Call un.RemoveMadeFolders
 SectionEnd

@@ -161,6 +161,31 @@ xdotool key Return
 x_window_gone "$title"
 cmp "$converted" "$work/board.pcb" || fail "the listing given to the program converted differently"
 close_and_expect_zero
+
+# Under a file size limit the conversion fails in the error box and the window
+# stays: the file keeps the whole blocks below the limit, as padloom-convert
+# leaves it.
+(cd "$work" && exec prlimit --fsize=1000 "$program" listing.txt) >"$work/program.log" 2>&1 &
+program_pid=$!
+pids+=("$program_pid")
+window=$(x_window "${caption//./\\.}")
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool key --window "$window" --clearmodifiers Tab Tab Tab space
+save=$(x_window 'Save As')
+xdotool windowactivate --sync "$save" 2>/dev/null || true
+xdotool type --delay 10 "$work/limited.pcb"
+xdotool key Return
+box=$(x_window "$title")
+kill -0 "$program_pid" 2>/dev/null || fail "the window ended under a file size limit"
+xdotool windowactivate --sync "$box" 2>/dev/null || true
+xdotool key Return
+x_window_gone "$title"
+[ -n "$(x_window "${caption//./\\.}")" ] || fail "the window went away after the size limit"
+limited=$(stat -c %s "$work/limited.pcb")
+[ "$limited" = 896 ] || fail "under a 1,000-byte limit $limited bytes were written, expected 896"
+cmp -n 896 "$converted" "$work/limited.pcb" || fail "the 896 bytes are not the conversion's"
+close_and_expect_zero
 echo "real window: 448x183 at 200,108, fixed size, error box answered, closed with exit code 0;" \
     "started on a listing: $placed; information box ${box_width}x$box_height;" \
+    "under a 1,000-byte limit: error box, $limited bytes;" \
     "screenshots $screenshot, ${screenshot%.png}-box.png"

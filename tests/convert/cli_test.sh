@@ -111,6 +111,16 @@ run --help
 check "--help: status" 0 "$status"
 check "--help: usage line" "Usage: padloom-convert [OPTION]... SOURCE DEST" "$(head -n 1 stdout)"
 cp stdout help.txt
+# Where the decimal mark comes from is named as the system names it: the
+# Windows programs never read the locale variables.
+if [ "${PADLOOM_TARGET_WINDOWS:-}" = 1 ]; then
+    grep -q '(Control Panel, Region)' help.txt || check "--help: the regional settings' place" \
+        "(Control Panel, Region)" "$(grep -A1 -- --decimal-mark help.txt)"
+    check "--help: no locale variables on Windows" "" "$(grep -oE 'LC_ALL|LC_NUMERIC|LANG' help.txt)"
+else
+    grep -q '(LC_ALL, LC_NUMERIC, LANG)' help.txt || check "--help: the regional settings' place" \
+        "(LC_ALL, LC_NUMERIC, LANG)" "$(grep -A1 -- --decimal-mark help.txt)"
+fi
 run -h
 check "-h: status" 0 "$status"
 check "-h: the same text as --help" "$(cat help.txt)" "$(cat stdout)"

@@ -130,11 +130,42 @@ TEST(DispatchKeywordsIn, KeepsOnlyTheFirstRecordKeyword) {
         {"Punkt\tLinie", LineKeyword},
         {"Lini\tPunk\tTex\tToru\tRechtec\tEN\tBautei", 0},  // keyword prefixes only
         {"Linie\t16\tGND\t0\t1\t", LineKeyword},
+        // a record keyword with its first letter changed starts no record
+        {"Qunkt\t1\tGND\t0\t1\t2\t3", 0},
+        {"Uext\t16\tvector\t0\t1\t2", 0},
+        {"Sechteck\t2\t0\t1\t2\t3", 0},
+        {"Minie\t16\tGND\t0\t1\t2", 0},
+        {"Uorus\t2\tRESET\t0\t1\t2", 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.expected, DispatchKeywordsOneByOne(c.line)) << c.line;
         EXPECT_EQ(c.expected, DispatchKeywordsIn(c.line)) << c.line;
         EXPECT_EQ(c.expected, DispatchKeywordsInPlain(c.line)) << c.line;
+    }
+}
+
+// A line's first eight bytes are compared with each record keyword as one
+// word: a start that differs from a keyword in any one bit of it, the first
+// letter's lowest bit included, is no start of that keyword, in a line long
+// enough for the word and short ones alike.
+TEST(DispatchKeywordsIn, AStartOneBitOffAKeywordIsNotThatKeyword) {
+    for (const KeywordCase& k : Keywords) {
+        if ((k.bit & RecordKeywords) == 0) {
+            continue;
+        }
+        for (std::size_t at = 0; at < k.keyword.size(); ++at) {
+            for (unsigned bit = 0; bit < 8; ++bit) {
+                std::string start(k.keyword);
+                start[at] = static_cast<char>(start[at] ^ (1u << bit));
+                for (const std::string_view rest : {"\t1\t0\t1\t2\t3\t4\t5", "\t1"}) {
+                    const std::string line = start + std::string(rest);
+                    EXPECT_EQ(0u, DispatchKeywordsOneByOne(line) & k.bit) << line;
+                    EXPECT_EQ(DispatchKeywordsOneByOne(line), DispatchKeywordsIn(line)) << line;
+                    EXPECT_EQ(DispatchKeywordsOneByOne(line), DispatchKeywordsInPlain(line))
+                        << line;
+                }
+            }
+        }
     }
 }
 

@@ -58,6 +58,21 @@ LineCase LinesAcrossReadAheads() {
 
 const std::string ReadAhead(LineReader::ReadAheadBlocks* LineReader::BlockSize - 1, 'r');
 
+// A short read after a full one: the buffer past its end still holds what
+// the first read left there, an LF at every other byte. None of it may count
+// as a stop, nor as the LF of a CR that ends the read.
+LineCase AfterAFullRead(const char* name, const std::string& rest,
+                        const std::vector<std::string>& restLines) {
+    const std::size_t readAhead = LineReader::ReadAheadBlocks * LineReader::BlockSize;
+    LineCase c{name, "", std::vector<std::string>(readAhead / 2, "x")};
+    for (std::size_t i = 0; i < readAhead / 2; ++i) {
+        c.content += "x\n";
+    }
+    c.content += rest;
+    c.lines.insert(c.lines.end(), restLines.begin(), restLines.end());
+    return c;
+}
+
 const LineCase LineCases[] = {
     {"Empty", "", {}},
     {"CrLfWithoutLastLineEnd", "A\r\nB", {"A", "B"}},
@@ -89,6 +104,15 @@ const LineCase LineCases[] = {
     {"LoneCrEndsReadAhead", ReadAhead + "\rB\r\n", {ReadAhead + "B"}},
     {"LineLongerThanReadAhead", ReadAhead + ReadAhead + "\nB", {ReadAhead + ReadAhead, "B"}},
     {"CtrlZAfterReadAhead", ReadAhead + "\n\032B\n", {ReadAhead}},
+    AfterAFullRead("LoneCrEndsAShortRead", EveryPlainByte(100) + "\r", {EveryPlainByte(100)}),
+    AfterAFullRead("LoneCrEndsAShortReadInItsSecondWindow", EveryPlainByte(64) + "\r",
+                   {EveryPlainByte(64)}),
+    AfterAFullRead("LastLineInAShortRead", EveryPlainByte(100), {EveryPlainByte(100)}),
+    AfterAFullRead("LastLineInAShortReadUnderAWindow", EveryPlainByte(30), {EveryPlainByte(30)}),
+    AfterAFullRead("ShortReadOfOneWindow", "A\r\n" + EveryPlainByte(60) + "\n",
+                   {"A", EveryPlainByte(60)}),
+    AfterAFullRead("LfStartsTheSecondWindowOfAShortRead", EveryPlainByte(64) + "\nB",
+                   {EveryPlainByte(64), "B"}),
 };
 
 class LineReading : public FileTest, public ::testing::WithParamInterface<LineCase> {};

@@ -97,6 +97,26 @@ TEST(ParseIntegerTest, ANulEndsTheText) {
     EXPECT_EQ(12, ParseInteger("12\0"
                                "34"s));
     EXPECT_EQ(12, ParseInteger("12\0x"s));
+    // Fields of every length around the eight bytes a word holds, the NUL at
+    // every place in them, then digits or more NULs and a digit: a NUL ends a
+    // field of nine bytes or more as it ends a short one.
+    EXPECT_EQ(25400, ParseInteger("25400\0\0\0"
+                                  "7"s));
+    const std::string digits = "1029384756";
+    Integer value = 0;
+    for (std::size_t nul = 1; nul <= digits.size(); ++nul) {
+        value = value * 10 + (digits[nul - 1] - '0');
+        for (std::size_t length = nul + 2; length <= 12; ++length) {
+            for (const char after : {'7', '\0'}) {
+                std::string text = digits.substr(0, nul) + '\0';
+                text.resize(length - 1, after);
+                text += '7';
+                EXPECT_EQ(value, ParseInteger(text)) << length << " bytes, the NUL after " << nul;
+                EXPECT_EQ(-value, ParseInteger("-" + text))
+                    << length << " bytes, the NUL after " << nul;
+            }
+        }
+    }
     // The message still quotes the field as it was given.
     EXPECT_EQ("'\0' is not a valid integer value"s, ConvertMessage("\0"s, true));
     EXPECT_EQ("'1 \0' is not a valid integer value"s, ConvertMessage("1 \0"s, true));

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -86,18 +87,25 @@ int PrepareForWriting(WritableFile& file, bool created, const char* path) {
 // A failed block write leaves nothing of its block: a write that the system
 // cut short (a file size limit, a disk that fills mid-block) may have taken
 // part of it, which a regular file gives back by being cut to its length
-// before the block. A pipe or a device cannot give back what it took, so
-// there those bytes stay passed on; the failure's code is kept either way.
-void TakeBack(int descriptor, std::size_t taken) {
+// before the block. Only what this write appended is taken back: nothing if
+// the block did not end the file (it overwrote bytes already there), and
+// never below the length the file had when this program took it. A pipe or a
+// device cannot give back what it took, so there those bytes stay passed on;
+// the failure's code is kept either way.
+void TakeBack(int descriptor, std::size_t taken, std::int64_t kept) {
     struct stat status;
     if (taken == 0 || ::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         return;
     }
     const off_t end = ::lseek(descriptor, 0, SEEK_CUR);
-    if (end < static_cast<off_t>(taken)) {
+    if (end < 0 || end != status.st_size) {
         return;
     }
-    const off_t before = end - static_cast<off_t>(taken);
+    const off_t before = std::max(end - static_cast<off_t>(std::min<std::size_t>(taken, end)),
+                                  static_cast<off_t>(kept));
+    if (before >= end) {
+        return;
+    }
     int result;
     do {
         result = ::ftruncate(descriptor, before);
@@ -188,7 +196,11 @@ WritableFile OpenStandardOutput() {
     if (!StandardStreamsAvailable() || ::fstat(STDOUT_FILENO, &status) != 0) {
         throw EInOutError(InOutCode::NoUsableOutput);
     }
-    if (S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode)) {
+    if (S_ISREG(status.st_mode)) {
+        // Opened by the shell, perhaps without emptying it (1<>): what it held is not ours.
+        return WritableFile{STDOUT_FILENO, false, false, status.st_size};
+    }
+    if (S_ISFIFO(status.st_mode)) {
         return WritableFile{STDOUT_FILENO, false, false};
     }
     if (S_ISCHR(status.st_mode)) {
@@ -211,20 +223,21 @@ int ReadBlock(FileHandle file, char* data, std::size_t size, std::size_t& got) {
     return 0;
 }
 
-int WriteBlock(FileHandle file, const char* data, std::size_t size) {
+int WriteBlock(const WritableFile& file, const char* data, std::size_t size) {
+    const int descriptor = Descriptor(file.handle);
     std::size_t taken = 0;
     while (taken != size) {
-        const ssize_t written = ::write(Descriptor(file), data + taken, size - taken);
+        const ssize_t written = ::write(descriptor, data + taken, size - taken);
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
             }
             const int code = SystemCodeOf(errno);
-            TakeBack(Descriptor(file), taken);
+            TakeBack(descriptor, taken, file.kept);
             return code;
         }
         if (written == 0) {
-            TakeBack(Descriptor(file), taken);
+            TakeBack(descriptor, taken, file.kept);
             return InOutCode::DiskFull;  // nothing taken and no reason given: no room left
         }
         taken += static_cast<std::size_t>(written);

@@ -132,7 +132,8 @@ int ReadBlock(FileHandle file, char* data, std::size_t size, std::size_t& got) {
     return 0;
 }
 
-int WriteBlock(FileHandle file, const char* data, std::size_t size) {
+int WriteBlock(const WritableFile& writable, const char* data, std::size_t size) {
+    const FileHandle file = writable.handle;
     Block* block = BlockOf(file);
     if (block == nullptr || !block->writing) {
         return InOutCode::InvalidHandle;

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "textio/failures.h"
 
 namespace padloom {
@@ -31,15 +33,23 @@ void RequireValidName(const std::string& path) {
 
 // A failed block write leaves nothing of its block. WriteFile on a full disk
 // takes none of it, but should a write take part before failing, a disk file
-// gives it back by being cut to its length before the block; a pipe or a
-// device cannot, and keeps what it took. The failure's code is kept.
-void TakeBack(HANDLE file, std::size_t taken) {
-    if (taken == 0 || ::GetFileType(file) != FILE_TYPE_DISK) {
+// gives back what this write appended by being cut to its length before the
+// block: only when the block ended the file, and never below the length the
+// file had when this program took it. A pipe or a device cannot, and keeps
+// what it took. The failure's code is kept.
+void TakeBack(HANDLE file, std::size_t taken, std::int64_t kept) {
+    LARGE_INTEGER end;
+    LARGE_INTEGER length;
+    LARGE_INTEGER none;
+    none.QuadPart = 0;
+    if (taken == 0 || ::GetFileType(file) != FILE_TYPE_DISK ||
+        !::SetFilePointerEx(file, none, &end, FILE_CURRENT) || !::GetFileSizeEx(file, &length) ||
+        end.QuadPart != length.QuadPart) {
         return;
     }
-    LARGE_INTEGER back;
-    back.QuadPart = -static_cast<LONGLONG>(taken);
-    if (::SetFilePointerEx(file, back, nullptr, FILE_CURRENT)) {
+    LARGE_INTEGER before;
+    before.QuadPart = std::max<LONGLONG>(end.QuadPart - static_cast<LONGLONG>(taken), kept);
+    if (before.QuadPart < end.QuadPart && ::SetFilePointerEx(file, before, nullptr, FILE_BEGIN)) {
         ::SetEndOfFile(file);
     }
 }
@@ -132,6 +142,11 @@ WritableFile OpenStandardOutput() {
         }
         throw EInOutError(InOutCode::NoUsableOutput);
     }
+    // A file the caller opened without emptying it: what it held is not ours.
+    LARGE_INTEGER length;
+    if (::GetFileType(output) == FILE_TYPE_DISK && ::GetFileSizeEx(output, &length)) {
+        writable.kept = length.QuadPart;
+    }
     return writable;
 }
 
@@ -147,18 +162,19 @@ int ReadBlock(FileHandle file, char* data, std::size_t size, std::size_t& got) {
     return 0;
 }
 
-int WriteBlock(FileHandle file, const char* data, std::size_t size) {
+int WriteBlock(const WritableFile& writable, const char* data, std::size_t size) {
+    const FileHandle file = writable.handle;
     std::size_t taken = 0;
     while (taken != size) {
         DWORD written = 0;
         if (!::WriteFile(Handle(file), data + taken, static_cast<DWORD>(size - taken), &written,
                          nullptr)) {
             const int code = LastCode();
-            TakeBack(Handle(file), taken);
+            TakeBack(Handle(file), taken, writable.kept);
             return code;
         }
         if (written == 0) {
-            TakeBack(Handle(file), taken);
+            TakeBack(Handle(file), taken, writable.kept);
             return InOutCode::DiskFull;  // nothing taken and no reason given: no room left
         }
         taken += written;

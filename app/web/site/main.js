@@ -1,7 +1,8 @@
 // The page: takes listings from the file input or a drop, converts them one
 // after the other in a worker, and shows each one's file and summary, or its
 // failure, as soon as it is converted; the preview follows from a second
-// worker. Two or more files can be had as one zip.
+// worker. Two or more files can be had as one zip, and a batch's report as
+// one JSON document.
 
 import { Cancelled, Converter, Drawer } from "./converter.js";
 import { localeDecimalMark, storeDecimalMark, storedDecimalMark } from "./decimalmark.js";
@@ -21,6 +22,7 @@ const clearButton = document.getElementById("clear");
 const template = document.getElementById("result-template");
 const downloadAll = document.getElementById("download-all");
 const batchSummary = document.getElementById("batch");
+const downloadReport = document.getElementById("download-report");
 
 // Opened from the disk (file://), the page cannot run its workers, as its
 // sentence at the top says (served.js shows it): nothing is started then.
@@ -42,6 +44,7 @@ let running = null;
 // The listings chosen since the queue was last empty, for the batch's summary.
 let batch = [];
 let zipUrl = null;
+let reportUrl = null;
 
 // A large board's layers are painted at this many pixels on their longer side.
 const rasterSide = 2048;
@@ -115,7 +118,10 @@ function enqueue(files) {
     status.textContent = notServedText;
     return;
   }
-  if (!running && queue.length === 0) batch = [];
+  if (!running && queue.length === 0) {
+    batch = [];
+    offerReport();
+  }
   for (const file of files) {
     const item = { file, node: template.content.firstElementChild.cloneNode(true), urls: [], preview: null };
     item.node.querySelector(".result-name").append(fileName(file.name));
@@ -279,6 +285,7 @@ async function next() {
       progressText.textContent = `${byteCount(read)} of ${byteCount(size)}`;
       showProgress(item);
     });
+    item.report = result.report ?? null;
     if (result.ok) showSuccess(item, result);
     else showFailure(item, result);
   } catch (error) {
@@ -406,23 +413,38 @@ function converted() {
     .filter((item) => item && item.output);
 }
 
-function offerAll() {
-  if (zipUrl) URL.revokeObjectURL(zipUrl);
-  zipUrl = null;
+// The zip is made again when the files change; the last one made stays
+// offered until the next is ready, and only the newest is ever offered.
+let zipRound = 0;
+async function offerAll() {
+  const round = ++zipRound;
   const files = converted();
-  downloadAll.closest("p").hidden = files.length < 2;
-  if (files.length < 2) {
+  const withdraw = () => {
+    if (zipUrl) URL.revokeObjectURL(zipUrl);
+    zipUrl = null;
     downloadAll.removeAttribute("href");
+    downloadAll.closest("p").hidden = true;
+  };
+  if (files.length < 2) {
+    withdraw();
     return;
   }
+  downloadAll.setAttribute("aria-busy", "true");
   try {
-    zipUrl = URL.createObjectURL(zipBlob(files.map((item) => item.output)));
+    const zip = await zipBlob(files.map((item) => item.output));
+    if (round !== zipRound) return;
+    if (zipUrl) URL.revokeObjectURL(zipUrl);
+    zipUrl = URL.createObjectURL(zip);
     downloadAll.href = zipUrl;
     downloadAll.textContent = `Download all ${files.length} files as one zip`;
+    downloadAll.closest("p").hidden = false;
   } catch (error) {
-    downloadAll.closest("p").hidden = true;
+    if (round !== zipRound) return;
+    withdraw();
     batchSummary.hidden = false;
     batchSummary.textContent = error.message;
+  } finally {
+    if (round === zipRound) downloadAll.removeAttribute("aria-busy");
   }
 }
 
@@ -440,6 +462,26 @@ function tellBatch() {
   batchSummary.textContent = text;
   batchSummary.hidden = false;
   status.textContent = text;
+  offerReport();
+}
+
+// The batch's report, as padloom-convert --report writes one for a batch:
+// each listing's entry as the core made it, in the order chosen. A listing
+// cancelled, or lost with its worker, has none.
+function offerReport() {
+  if (reportUrl) URL.revokeObjectURL(reportUrl);
+  reportUrl = null;
+  const reports = batch.map((item) => item.report).filter(Boolean);
+  downloadReport.closest("p").hidden = reports.length < 2;
+  if (reports.length < 2) {
+    downloadReport.removeAttribute("href");
+    return;
+  }
+  const entries = reports.flatMap((report) => report.entries);
+  const callStatus = entries.every((entry) => entry.status === 0) ? 0 : 1;
+  const report = { ...reports[0], status: callStatus, entries };
+  reportUrl = URL.createObjectURL(new Blob([`${JSON.stringify(report, null, 1)}\n`], { type: "application/json" }));
+  downloadReport.href = reportUrl;
 }
 
 // A cleared listing is let go whole: its URLs revoked, and no reference left
@@ -458,6 +500,7 @@ clearButton.addEventListener("click", () => {
   batch = batch.filter((item) => !finished.has(item));
   finished.clear();
   offerAll();
+  offerReport();
   batchSummary.hidden = true;
   clearButton.disabled = true;
   status.textContent = "Finished listings cleared.";

@@ -1,15 +1,17 @@
 // Keeps the page's own files so that, after one visit, it opens and converts
 // without a network, and never runs a mix of two versions: each build of the
-// site has one identity (a hash of its files, written in here and into
-// index.html when the site is assembled) and one cache of that name, filled
-// whole before the version is used. A new version waits until a page lets it
-// take over (the page offers a reload); from then on it serves every new
-// page, while each page already open goes on with its own version's files:
-// its workers ask for them by name ("worker.js?build=..."). A version's files
-// are let go once no open page says it runs that version.
+// site has one identity (a hash of all its files, this one's template
+// included, written in here and into index.html when the site is assembled)
+// and one cache of that name, filled whole before the version is used. A new
+// version waits until a page lets it take over (the page offers a reload);
+// from then on it serves every new page, while each page already open goes on
+// with its own version's files: its workers ask for them by name
+// ("worker.js?build=..."). A version's files are let go once neither the
+// active worker nor any open page runs that version.
 
 const build = "@PADLOOM_BUILD@";
-const siteFiles = ["@PADLOOM_SITE_FILES@"];
+// Each file of this version, with its SHA-256.
+const siteFiles = { "@PADLOOM_SITE_FILES@": "" };
 const cachePrefix = "padloom-site-";
 const cacheName = `${cachePrefix}${build}`;
 // A file not kept (none should be) is asked of the network for this long.
@@ -18,22 +20,42 @@ const networkWait = 4000;  // ms
 const answerWait = 10000;  // ms
 
 self.addEventListener("install", (event) => {
-  event.waitUntil(
-    (async () => {
-      // Everything or nothing: a version with a file missing is never used.
-      const cache = await caches.open(cacheName);
-      try {
-        await cache.addAll(siteFiles.map((file) => new Request(file, { cache: "reload" })));
-        for (const file of siteFiles) {
-          if (!(await caches.match(file, { cacheName }))) throw new Error(`${file} was not kept`);
-        }
-      } catch (error) {
-        await caches.delete(cacheName);
-        throw error;
-      }
-    })(),
-  );
+  event.waitUntil(keepVersion());
 });
+
+function hex(digest) {
+  return [...new Uint8Array(digest)].map((byte) => byte.toString(16).padStart(2, "0")).join("");
+}
+
+// One file as this version has it, past the browser's HTTP cache; a file
+// that is missing or another version's (met while a site is being uploaded
+// file by file) fails the install.
+async function fetchChecked(file, hash) {
+  const response = await fetch(new Request(file, { cache: "reload" }));
+  if (!response.ok) throw new Error(`${file}: ${response.status} ${response.statusText}`);
+  const body = await response.arrayBuffer();
+  if (hex(await crypto.subtle.digest("SHA-256", body)) !== hash) throw new Error(`${file} is not this version's`);
+  // The bytes as checked, with their type: a header such as the server's
+  // Content-Encoding or Content-Length no longer holds for them.
+  const type = response.headers.get("Content-Type");
+  return new Response(body, { headers: type ? { "Content-Type": type } : {} });
+}
+
+// Everything or nothing: every file is fetched and checked before any is
+// kept, so an install that fails has touched no cache, and the version that
+// runs keeps its own whole.
+async function keepVersion() {
+  const files = Object.entries(siteFiles);
+  const responses = await Promise.all(files.map(([file, hash]) => fetchChecked(file, hash)));
+  const existed = await caches.has(cacheName);
+  const cache = await caches.open(cacheName);
+  try {
+    await Promise.all(files.map(([file], i) => cache.put(file, responses[i])));
+  } catch (error) {
+    if (!existed) await caches.delete(cacheName);
+    throw error;
+  }
+}
 
 self.addEventListener("activate", (event) => {
   event.waitUntil(tidy());

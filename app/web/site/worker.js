@@ -211,6 +211,7 @@ function convert(core, file, decimalMark) {
       line: outcome.line,
       lineText: outcome.lineText,
       summary: outcome.summary,
+      report: outcome.report,
     });
     return;
   }
@@ -227,6 +228,7 @@ function convert(core, file, decimalMark) {
     recordLines: outcome.recordLines,
     lineStarts,
     lineStep: LineStep,
+    report: outcome.report,
   }, [outcome.recordLines.buffer, lineStarts.buffer]);
 }
 

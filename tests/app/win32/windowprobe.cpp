@@ -7,7 +7,8 @@
 //                                every child with its place and text
 //   windowprobe wait CAPTION     waits (30 s at most) until it is visible
 //   windowprobe gone CAPTION     waits (30 s at most) until it is no longer
-//   windowprobe resources EXE    the program file's icon and version texts
+//   windowprobe resources EXE    the program file's icon images and version
+//                                texts
 //   windowprobe start COMMAND    starts a command line as the shell does for
 //                                "Open with", without waiting for it
 //   windowprobe run COMMAND      the same, waiting for it: its exit code
@@ -171,16 +172,52 @@ std::string VersionText(const std::vector<char>& block, const char* name) {
     return std::string(value, std::strlen(value));
 }
 
+// The first icon group of a module, whatever its name (the setup program's
+// is a number of its own).
+BOOL CALLBACK TakeFirstName(HMODULE, LPCSTR, LPSTR name, LONG_PTR found) {
+    *reinterpret_cast<LPSTR*>(found) = name;
+    return FALSE;
+}
+
+// MAINICON, or the first icon group: every image's size, bits per pixel
+// and whether it is stored as PNG or as a bitmap.
+void PrintIcons(HMODULE module) {
+    HRSRC group = FindResourceA(module, "MAINICON", RT_GROUP_ICON);
+    if (group == nullptr) {
+        LPSTR name = nullptr;
+        EnumResourceNamesA(module, RT_GROUP_ICON, TakeFirstName, reinterpret_cast<LONG_PTR>(&name));
+        group = name != nullptr ? FindResourceA(module, name, RT_GROUP_ICON) : nullptr;
+    }
+    if (group == nullptr) {
+        std::printf("icons=0\n");
+        return;
+    }
+    // The icon directory: three words, then one 14-byte entry per image,
+    // a width and height of 0 meaning 256, the image's id in its last word.
+    const auto* directory = static_cast<const BYTE*>(LockResource(LoadResource(module, group)));
+    const int count = directory[4] | directory[5] << 8;
+    std::printf("icons=%d\n", count);
+    for (int i = 0; i < count; ++i) {
+        const BYTE* entry = directory + 6 + 14 * i;
+        const int id = entry[12] | entry[13] << 8;
+        HRSRC image = FindResourceA(module, MAKEINTRESOURCEA(id), RT_ICON);
+        const auto* bytes =
+            image != nullptr ? static_cast<const BYTE*>(LockResource(LoadResource(module, image)))
+                             : nullptr;
+        const bool png = bytes != nullptr && SizeofResource(module, image) >= 8 &&
+                         std::memcmp(bytes, "\x89PNG\r\n\x1a\n", 8) == 0;
+        std::printf("icon=%dx%d bits=%d %s\n", entry[0] == 0 ? 256 : entry[0],
+                    entry[1] == 0 ? 256 : entry[1], entry[6] | entry[7] << 8,
+                    bytes == nullptr ? "missing"
+                    : png            ? "png"
+                                     : "bitmap");
+    }
+}
+
 int PrintResources(const char* program) {
     HMODULE module = LoadLibraryExA(program, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    HRSRC group = module != nullptr ? FindResourceA(module, "MAINICON", RT_GROUP_ICON) : nullptr;
-    if (group != nullptr) {
-        // The icon directory: three words, then one 14-byte entry per image.
-        const auto* directory = static_cast<const BYTE*>(LockResource(LoadResource(module, group)));
-        const int count = directory[4] | directory[5] << 8;
-        const BYTE* entry = directory + 6;
-        std::printf("icons=%d first=%dx%d colours=%d bits=%d\n", count, entry[0], entry[1],
-                    entry[2], entry[6] | entry[7] << 8);
+    if (module != nullptr) {
+        PrintIcons(module);
     } else {
         std::printf("icons=0\n");
     }

@@ -84,8 +84,8 @@ TEST_F(RenderFileTest, FileFailuresAreReportedWithTheirPath) {
         {dir_.string(), PathOf("a.svg"), dir_.string() + ": cannot open: Is a directory"},
         {source, PathOf("no/such/folder/a.svg"),
          PathOf("no/such/folder/a.svg") + ": cannot create: No such file or directory"},
-        // The picture is complete before the rename fails: its temporary file must go.
-        {source, PathOf("taken.svg"), PathOf("taken.svg") + ": cannot replace: Is a directory"},
+        // A folder is refused before anything is written beside it.
+        {source, PathOf("taken.svg"), PathOf("taken.svg") + ": cannot create: Is a directory"},
     };
     fs::create_directory(PathOf("taken.svg"));
     for (const auto& c : cases) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "render/renderfile.h"
@@ -35,21 +36,24 @@ TEST_F(RenderFileTest, ReplacesAnExistingPictureAndLeavesNoTemporaryFile) {
     EXPECT_EQ(Names(), (std::set<std::string>{"board.pcb", "board.svg"}));
 }
 
+// A folder is refused before anything is written beside it; a read-only
+// picture only when the rename fails, which must take the temporary file away.
 TEST_F(RenderFileTest, AFailedReplaceKeepsTheDestinationAndRemovesTheTemporaryFile) {
     const std::string source = Write("board.pcb", Good);
     fs::create_directory(PathOf("taken.svg"));
     const std::string readOnly = Write("kept.svg", "earlier picture");
     ASSERT_TRUE(::SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
-    std::vector<std::string> destinations = {PathOf("taken.svg")};
+    std::vector<std::pair<std::string, std::string>> destinations = {
+        {PathOf("taken.svg"), ": cannot create: "}};
     if (!testing::WritableDespiteReadOnly(readOnly)) {
-        destinations.push_back(readOnly);
+        destinations.emplace_back(readOnly, ": cannot replace: ");
     }
-    for (const std::string& destination : destinations) {
+    for (const auto& [destination, failure] : destinations) {
         try {
             RenderPcbFile(source, destination);
             ADD_FAILURE() << "accepted " << destination;
         } catch (const RenderError& error) {
-            EXPECT_EQ(std::string(error.what()).rfind(destination + ": cannot replace: ", 0), 0u)
+            EXPECT_EQ(std::string(error.what()).rfind(destination + failure, 0), 0u)
                 << error.what();
         }
     }

@@ -60,6 +60,34 @@ export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)
 export const siteDir = path.resolve(repoRoot, process.env.PADLOOM_SITE ?? "build-web/site");
 export const nativeConvert = path.resolve(repoRoot, process.env.PADLOOM_CONVERT ?? "build/bin/padloom-convert");
 
+// Assembles a site into `site` as the build does (app/web/assemble-site.cmake),
+// from the page's files in `source` (by default app/web/site/) and the core
+// `coreJs` (by default the built site's), for a test that changes a file.
+export async function assembleSite(site, { source = path.join(repoRoot, "app/web/site"), coreJs = path.join(siteDir, "padloom-core.js") } = {}) {
+  await promisify(execFile)("cmake", [
+    `-DSOURCE_DIR=${source}`,
+    `-DSITE_LIST=${path.join(repoRoot, "app/web/site-files.txt")}`,
+    `-DSITE_DIR=${site}`,
+    `-DCORE_JS=${coreJs}`,
+    `-DCORE_WASM=${path.join(siteDir, "padloom-core.wasm")}`,
+    `-DLICENSE_FILE=${path.join(repoRoot, "LICENSE")}`,
+    `-DSAMPLE_LISTING=${path.join(repoRoot, "examples/sample-board.txt")}`,
+    `-DSAMPLE_PCB=${path.join(repoRoot, "examples/sample-board.pcb")}`,
+    "-P",
+    path.join(repoRoot, "app/web/assemble-site.cmake"),
+  ]);
+}
+
+// What an assembled site's sw.js says: its build identity, and each file it
+// keeps with its SHA-256.
+export async function keptBy(site) {
+  const text = await readFile(path.join(site, "sw.js"), "utf8");
+  const build = /const build = "([0-9a-f]{16})";/.exec(text);
+  const files = /const siteFiles = (\{[^}]*\});/.exec(text);
+  if (!build || !files) throw new Error(`${site}/sw.js names no build or no files`);
+  return { build: build[1], files: JSON.parse(files[1]) };
+}
+
 const types = new Map([
   [".html", "text/html; charset=utf-8"],
   [".js", "text/javascript; charset=utf-8"],

@@ -942,7 +942,7 @@ export function describePage(engineName) {
         const first = await sentence();
         assert.ok(first.shown, `the sentence on screen at once: ${JSON.stringify(first)}`);
         assert.match(first.text, /must be served by a web server/);
-        assert.match(first.text, /python3 -m http\.server -d FOLDER/);
+        assert.match(first.text, /run python3 -m http\.server --bind 127\.0\.0\.1 8000 in this folder and open http:\/\/127\.0\.0\.1:8000\//);
         assert.match(first.text, /workers from file:\/\//);
         await page.upload("#listings", [sample]);
         assert.ok((await sentence()).shown, "the sentence after a listing is chosen");

@@ -11,11 +11,14 @@ import { createServer } from "node:http";
 import path from "node:path";
 import { describe, test } from "node:test";
 import { promisify } from "node:util";
+import { inflateRawSync } from "node:zlib";
 import {
+  assembleSite,
   blobBytes,
   convertNatively,
   engineSuite,
   explainingResults,
+  keptBy,
   nativeConvert,
   nativeRender,
   recordBlobs,
@@ -28,6 +31,9 @@ const sample = path.join(repoRoot, "examples/sample-board.txt");
 const failing = path.join(repoRoot, "tests/web/browser/fixtures/board.txt");
 const headerOnly = path.join(repoRoot, "tests/data/header-only/listing.txt");
 const generateListing = path.join(path.dirname(nativeConvert), "generate_listing");
+// Checks a report (argv[2]) against the schema (argv[1]), as a script would.
+const validateReport = `import json, sys, jsonschema
+jsonschema.Draft202012Validator(json.load(open(sys.argv[1]))).validate(json.load(open(sys.argv[2])))`;
 
 const types = new Map([
   [".html", "text/html; charset=utf-8"],
@@ -295,7 +301,8 @@ function crc32(bytes) {
   return ~crc >>> 0;
 }
 
-// The entries of a zip of stored files, read from its central directory.
+// The entries of a zip, read from its central directory, each with its
+// method and its data as it was before it was deflated.
 function readZip(zip) {
   const end = zip.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
   assert.ok(end >= 0, "no end of central directory");
@@ -306,6 +313,7 @@ function readZip(zip) {
     assert.equal(zip.readUInt32LE(at), 0x02014b50);
     const method = zip.readUInt16LE(at + 10);
     const crc = zip.readUInt32LE(at + 16);
+    const packedSize = zip.readUInt32LE(at + 20);
     const size = zip.readUInt32LE(at + 24);
     const nameLength = zip.readUInt16LE(at + 28);
     const extra = zip.readUInt16LE(at + 30) + zip.readUInt16LE(at + 32);
@@ -313,32 +321,99 @@ function readZip(zip) {
     const name = zip.toString("utf8", at + 46, at + 46 + nameLength);
     assert.equal(zip.readUInt32LE(local), 0x04034b50);
     const dataStart = local + 30 + zip.readUInt16LE(local + 26) + zip.readUInt16LE(local + 28);
-    entries.push({ name, method, crc, data: zip.subarray(dataStart, dataStart + size) });
+    const packed = zip.subarray(dataStart, dataStart + packedSize);
+    assert.ok(method === 0 || method === 8, `${name}: method ${method}`);
+    const data = method === 8 ? inflateRawSync(packed) : packed;
+    assert.equal(data.length, size, `${name}: its size`);
+    entries.push({ name, method, crc, data });
     at += 46 + nameLength + extra;
   }
   return entries;
 }
 
-// A copy of the site marked as version `mark` in every file that runs, with a
-// build identity of its own.
-async function markedSite(scratch, mark) {
-  const root = path.join(scratch, `site-${mark}`);
-  await cp(siteDir, root, { recursive: true });
-  const append = async (name, text) => writeFile(path.join(root, name), (await readFile(path.join(root, name), "utf8")) + text);
-  await append("main.js", `\ndocument.documentElement.dataset.build = "${mark}";\n`);
-  await append("worker.js", `\nself.padloomBuild = "${mark}";\n`);
-  await append("padloom-core.js", `\nself.padloomCoreBuild = "${mark}";\n`);
-  // The page names its version as sw.js does.
-  for (const [name, pattern, marked] of [
-    ["sw.js", /const build = "([0-9a-f]+)";/, `const build = "$1-${mark}";`],
-    ["index.html", /<meta name="padloom-build" content="([0-9a-f]+)">/, `<meta name="padloom-build" content="$1-${mark}">`],
-  ]) {
-    const file = path.join(root, name);
-    const text = await readFile(file, "utf8");
-    assert.match(text, pattern);
-    await writeFile(file, text.replace(pattern, marked));
-  }
+// The zip as other programs read it: unzip -t and Python's zipfile check
+// every CRC-32 and size; Python gives the names.
+async function zipReadElsewhere(zip, folder) {
+  await mkdir(folder, { recursive: true });
+  const file = path.join(folder, "padloom-files.zip");
+  await writeFile(file, zip);
+  const { stdout } = await run("unzip", ["-t", file]);
+  assert.match(stdout, /No errors detected/);
+  const python = "import json, sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\nassert z.testzip() is None\nprint(json.dumps(z.namelist()))";
+  return JSON.parse((await run("python3", ["-c", python, file])).stdout);
+}
+
+// The "Download all" link's address once the zip of `count` files is made.
+async function zipOffered(page, count) {
+  await page.waitFor(
+    (count) => {
+      const link = document.getElementById("download-all");
+      return !link.closest("p").hidden && !link.hasAttribute("aria-busy") && link.textContent === `Download all ${count} files as one zip`;
+    },
+    [count],
+  );
+  return page.evaluate(() => document.getElementById("download-all").href);
+}
+
+// Whether Windows can create a file of this name: none of its refused
+// characters, no dot or blank at the end, no device's name before the first dot.
+function windowsCanCreate(name) {
+  const devices = ["CON", "PRN", "AUX", "NUL", ...[1, 2, 3, 4, 5, 6, 7, 8, 9].flatMap((n) => [`COM${n}`, `LPT${n}`])];
+  return (
+    name.length > 0 &&
+    ![...name].some((c) => '\\/:*?"<>|'.includes(c) || c.charCodeAt(0) < 0x20) &&
+    !/[. ]$/.test(name) &&
+    !devices.includes(name.split(".")[0].trimEnd().toUpperCase())
+  );
+}
+
+// A site assembled as the build assembles it, marked as version `mark` in
+// every file that runs, so with an identity of its own. With `note`, sw.js
+// alone differs from version `mark`'s: it ends with that comment.
+async function markedSite(scratch, mark, { note } = {}) {
+  const name = note ? `${mark}-noted` : mark;
+  const source = path.join(scratch, `source-${name}`);
+  const core = path.join(scratch, `core-${name}`, "padloom-core.js");
+  await cp(path.join(repoRoot, "app/web/site"), source, { recursive: true });
+  await mkdir(path.dirname(core), { recursive: true });
+  await cp(path.join(siteDir, "padloom-core.js"), core);
+  const append = async (file, text) => writeFile(file, (await readFile(file, "utf8")) + text);
+  await append(path.join(source, "main.js"), `\ndocument.documentElement.dataset.build = "${mark}";\n`);
+  await append(path.join(source, "worker.js"), `\nself.padloomBuild = "${mark}";\n`);
+  await append(core, `\nself.padloomCoreBuild = "${mark}";\n`);
+  if (note) await append(path.join(source, "sw.js"), `\n// ${note}\n`);
+  const root = path.join(scratch, `site-${name}`);
+  await assembleSite(root, { source, coreJs: core });
   return root;
+}
+
+// In the page: asks its registration to look for a new version and waits for
+// that version's install to end: "installed", or "redundant" when it failed.
+function installOutcome(page) {
+  return page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const found = new Promise((resolve) => registration.addEventListener("updatefound", () => resolve(registration.installing), { once: true }));
+    const pending = registration.installing;
+    await registration.update().catch(() => {});
+    const worker = pending ?? (await found);
+    return new Promise((resolve) => {
+      const ended = () => ["installed", "activated", "redundant"].includes(worker.state) && resolve(worker.state);
+      worker.addEventListener("statechange", ended);
+      ended();
+    });
+  });
+}
+
+// The page's caches of site versions, each with the names of what it keeps.
+function keptCaches(page) {
+  return page.evaluate(async () => {
+    const kept = {};
+    for (const name of (await caches.keys()).filter((name) => name.startsWith("padloom-site-")).sort()) {
+      const cache = await caches.open(name);
+      kept[name] = (await cache.keys()).map((request) => new URL(request.url).pathname).sort();
+    }
+    return kept;
+  });
 }
 
 // The versions that run now: the page's, and each of its two workers' and
@@ -397,16 +472,35 @@ async function tabBeside(page, init) {
   };
 }
 
-// Until the page's document is a new one, loaded (after a reload it started itself).
-function reloaded(page, before) {
-  return page.waitFor((before) => performance.timeOrigin > before && document.readyState === "complete", [before]);
+// Until the page's document is a new one, loaded (after a reload it started
+// itself). If it never is, the error says where the page and its service
+// workers stand.
+async function reloaded(page, before) {
+  try {
+    await page.waitFor((before) => performance.timeOrigin > before && document.readyState === "complete", [before]);
+  } catch (error) {
+    const state = await page
+      .evaluate(async (before) => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        return {
+          newDocument: performance.timeOrigin > before,
+          readyState: document.readyState,
+          controller: navigator.serviceWorker.controller?.state ?? null,
+          workers: ["installing", "waiting", "active"].map((role) => `${role}: ${registration?.[role]?.state ?? "none"}`),
+          noticeShown: !document.getElementById("update").hidden,
+        };
+      }, before)
+      .catch((why) => `not readable: ${why}`);
+    error.message += `; the page: ${JSON.stringify(state)}`;
+    throw error;
+  }
 }
 
 export function describePipeline(engineName) {
   let site;
   let engine;
   let scratch;
-  const { skipAll, needs } = engineSuite(engineName, {
+  const { skipAll, can, needs } = engineSuite(engineName, {
     serve: () => serveRoot(siteDir),
     ready: (held) => ({ site, engine, scratch } = held),
   });
@@ -569,6 +663,7 @@ export function describePipeline(engineName) {
           })),
         );
         assert.equal(links.length, 21);
+        await zipOffered(page, 21);
         const all = await page.evaluate(() => {
           const link = document.getElementById("download-all");
           return { name: link.download, href: link.href, shown: !link.closest("p").hidden };
@@ -584,17 +679,71 @@ export function describePipeline(engineName) {
         const nativeLarge = await convertNatively(large, ".");
         assert.ok(nativeLarge.bytes.length > 1 << 20);
         for (const entry of entries) {
-          assert.equal(entry.method, 0);
+          assert.equal(entry.method, 8, `${entry.name}: deflated`);
           assert.equal(entry.crc, crc32(entry.data), `${entry.name}: CRC-32`);
           const bytes = entry.name === "large-board.pcb" ? nativeLarge.bytes : native.bytes;
           assert.ok(entry.data.equals(bytes), `${entry.name}: the native bytes`);
         }
+        assert.deepEqual(await zipReadElsewhere(await blobBytes(page, all.href), path.join(scratch, "twenty-zip")), expected);
         const summary = await page.evaluate(() => document.getElementById("batch").textContent);
         assert.equal(summary, "21 of 22 listings converted. Not converted: board.txt.");
 
         // Cleared, nothing is left to bundle.
         await page.click("#clear");
         assert.equal(await page.evaluate(() => document.getElementById("download-all").closest("p").hidden), true);
+      } finally {
+        await page.close();
+      }
+    });
+
+    test("a batch of two offers padloom-report.json: valid against the schema, its counts padloom-convert's", async () => {
+      const page = await openPage();
+      try {
+        await choose(page, [sample, failing]);
+        await page.waitFor(() => !document.getElementById("download-report").closest("p").hidden, [], { timeout: 10000 });
+        const link = await page.evaluate(() => {
+          const link = document.getElementById("download-report");
+          return { name: link.download, href: link.href };
+        });
+        assert.equal(link.name, "padloom-report.json");
+        const bytes = await blobBytes(page, link.href);
+        const reportFile = path.join(scratch, "page-report.json");
+        await writeFile(reportFile, bytes);
+        await run("python3", ["-c", validateReport, path.join(repoRoot, "docs/report.schema.json"), reportFile]);
+        const report = JSON.parse(bytes.toString("utf8"));
+
+        // The native tool's report of the same two listings, as a batch.
+        const native = path.join(scratch, "native-report");
+        await mkdir(native, { recursive: true });
+        await run(nativeConvert, ["-q", `--report=${native}/report.json`, "-o", native, sample, failing]).catch((error) => {
+          assert.equal(error.code, 1, error.stderr);
+        });
+        const expected = JSON.parse(await readFile(path.join(native, "report.json"), "utf8"));
+        assert.deepEqual([report.program, report.status, report.schemaVersion], ["padloom-page", 1, expected.schemaVersion]);
+        assert.equal(report.version, expected.version);
+        const shown = (entry) => ({
+          source: path.basename(entry.source),
+          destination: path.basename(entry.destination),
+          outcome: entry.outcome,
+          status: entry.status,
+          // The page tells a conversion as the core does; padloom-convert -o
+          // puts the name before it.
+          message: entry.outcome === "converted" ? null : entry.message.replace(/^padloom-convert: [^:]*\//, ""),
+          failure: entry.failure,
+          counts: entry.counts,
+          bytesWritten: entry.bytesWritten,
+        });
+        assert.deepEqual(report.entries.map(shown), expected.entries.map(shown));
+        assert.deepEqual(report.entries.map((entry) => [entry.source, entry.destination]), [
+          ["sample-board.txt", "sample-board.pcb"],
+          ["board.txt", "board.pcb"],
+        ]);
+        assert.deepEqual(report.entries.map((entry) => entry.outcome), ["converted", "failed"]);
+        assert.equal(report.entries[0].message, "File has been converted.");
+
+        // Cleared, no report is left to offer.
+        await page.click("#clear");
+        assert.equal(await page.evaluate(() => document.getElementById("download-report").closest("p").hidden), true);
       } finally {
         await page.close();
       }
@@ -612,13 +761,41 @@ export function describePipeline(engineName) {
           [...document.querySelectorAll("li.result a[download]:not(#download-all)")].map((link) => link.getAttribute("download")),
         );
         assert.equal(links.length, 3);
-        const href = await page.evaluate(() => document.getElementById("download-all").href);
-        const entries = readZip(await blobBytes(page, href));
+        const entries = readZip(await blobBytes(page, await zipOffered(page, 3)));
         const names = entries.map((entry) => entry.name);
         assert.deepEqual(names, ["Board.pcb", "board (2).pcb", "a_b.pcb"]);
         assert.equal(new Set(names.map((name) => name.toLowerCase())).size, 3, names.join(", "));
         const native = await convertNatively(sample, ".");
         for (const entry of entries) assert.ok(entry.data.equals(native.bytes), `${entry.name}: the native bytes`);
+      } finally {
+        await page.close();
+      }
+    });
+
+    test("nine listings whose names Windows refuses give a zip of nine names it can create, at most half their size", async () => {
+      const folder = path.join(scratch, "refused");
+      await mkdir(folder, { recursive: true });
+      const chosen = ["rev:2", "a?", "CON", "nul", "b<c>", "pipe|d", "star*", 'q"e', "dots.."];
+      assert.deepEqual(chosen.filter(windowsCanCreate), [], "the check refuses each name as chosen");
+      const listings = chosen.map((name) => path.join(folder, name));
+      for (const listing of listings) await cp(sample, listing);
+      const page = await openPage();
+      try {
+        await choose(page, listings);
+        const zip = await blobBytes(page, await zipOffered(page, 9));
+        const entries = readZip(zip);
+        const names = entries.map((entry) => entry.name);
+        assert.deepEqual(names, ["rev_2.pcb", "a_.pcb", "CON_.pcb", "nul_.pcb", "b_c_.pcb", "pipe_d.pcb", "star_.pcb", "q_e.pcb", "dots..pcb"]);
+        assert.deepEqual(names.filter((name) => !windowsCanCreate(name)), []);
+        assert.equal(new Set(names.map((name) => name.toLowerCase())).size, 9, names.join(", "));
+        const native = await convertNatively(sample, ".");
+        for (const entry of entries) {
+          assert.ok(entry.data.equals(native.bytes), `${entry.name}: the native bytes`);
+          assert.equal(entry.crc, crc32(entry.data), `${entry.name}: CRC-32`);
+        }
+        const inside = entries.reduce((sum, entry) => sum + entry.data.length, 0);
+        assert.ok(zip.length * 2 <= inside, `the zip has ${zip.length} bytes for ${inside}`);
+        assert.deepEqual(await zipReadElsewhere(zip, path.join(scratch, "refused-zip")), names);
       } finally {
         await page.close();
       }
@@ -737,6 +914,82 @@ export function describePipeline(engineName) {
     );
 
     test(
+      "an install that fails, with a listed file missing or of another version, keeps the running version whole, online and offline; the upload once whole is taken",
+      // Where the page's workers cannot be asked, the page's own mark says
+      // which version runs; where the browser cannot be put offline, the
+      // server alone is gone.
+      { skip: skipAll },
+      async () => {
+        const one = await markedSite(scratch, "whole-v1");
+        // Only its service worker differs from version 1: still a version of its own.
+        const noted = await markedSite(scratch, "whole-v1", { note: "only the service worker changed" });
+        const two = await markedSite(scratch, "whole-v2");
+        assert.notEqual((await keptBy(noted)).build, (await keptBy(one)).build);
+        // An upload half done: version 2's files but version 1's main.js.
+        const mixed = path.join(scratch, "site-whole-mixed");
+        await cp(two, mixed, { recursive: true });
+        await cp(path.join(one, "main.js"), path.join(mixed, "main.js"));
+        const own = await serveRoot(one);
+        const page = await openPage(own.url);
+        // A version's cache as it must be: every file its sw.js lists.
+        const whole = async (root) => {
+          const { build, files } = await keptBy(root);
+          return { [`padloom-site-${build}`]: Object.keys(files).map((name) => new URL(name, own.url).pathname).sort() };
+        };
+        const outcome = () => page.evaluate(() => document.querySelector("li.result:last-child").dataset.outcome);
+        const running = async () => {
+          if (can("workers")) return versionsRunning(page);
+          await page.waitFor(() => document.documentElement.dataset.build);
+          return [await page.evaluate(() => document.documentElement.dataset.build)];
+        };
+        const offline = async (yes) => {
+          own.answer = yes ? () => "down" : null;
+          if (can("offline")) await page.setOffline(yes);
+        };
+        try {
+          await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+          await page.reload();
+          assert.deepEqual(await running(), ["whole-v1"]);
+          const first = await whole(one);
+          assert.deepEqual(await keptCaches(page), first);
+
+          for (const [root, answer, what] of [
+            [noted, (pathname) => (pathname === "/main.js" ? 404 : null), "main.js missing"],
+            [mixed, null, "version 1's main.js beside version 2's sw.js"],
+          ]) {
+            own.root = root;
+            own.answer = answer;
+            assert.equal(await installOutcome(page), "redundant", `${what}: the install fails`);
+            assert.deepEqual(await keptCaches(page), first, `${what}: the running version's files kept whole, no other's`);
+            await offline(true);
+            await page.reload();
+            assert.deepEqual(await running(), ["whole-v1"], `${what}: offline, the running version opens`);
+            await choose(page, [sample]);
+            assert.equal(await outcome(), "converted", what);
+            assert.equal(await page.evaluate(() => document.getElementById("update").hidden), true, `${what}: nothing offered`);
+            await offline(false);
+          }
+
+          // The upload whole: the new version is kept and, when asked, used.
+          own.root = two;
+          own.answer = null;
+          assert.equal(await installOutcome(page), "installed");
+          await page.waitFor(() => !document.getElementById("update").hidden);
+          assert.deepEqual(await keptCaches(page), { ...first, ...(await whole(two)) });
+          const before = await page.evaluate(() => performance.timeOrigin);
+          await page.click("#update button");
+          await reloaded(page, before);
+          assert.deepEqual(await running(), ["whole-v2"]);
+          await choose(page, [sample]);
+          assert.equal(await outcome(), "converted");
+        } finally {
+          await page.close();
+          await own.close();
+        }
+      },
+    );
+
+    test(
       "two tabs of version 1, version 2 served, reload in one: the other runs version 1 whole, a cancel and a new conversion too, and its own reload brings version 2",
       { skip: needs("workers", "devtools") },
       async () => {
@@ -785,11 +1038,7 @@ export function describePipeline(engineName) {
           assert.ok((await blobBytes(second, href)).equals((await convertNatively(sample, ".")).bytes));
           assert.deepEqual(await versionsRunning(second), ["tabs-v1"], "no worker of version 2 under the version 1 page");
           assert.deepEqual(await pageErrors(second), []);
-          assert.equal(
-            (await kept(second)).filter((name) => name.endsWith("-tabs-v1")).length,
-            1,
-            "version 1's files are kept while a page runs it",
-          );
+          assert.ok((await kept(second)).includes(`padloom-site-${(await keptBy(one)).build}`), "version 1's files are kept while a page runs it");
 
           // Its own notice still reloads it, into version 2.
           const secondBefore = await second.evaluate(() => performance.timeOrigin);
@@ -803,7 +1052,7 @@ export function describePipeline(engineName) {
             [],
             { timeout: 60000 },
           );
-          assert.match((await kept(second))[0], /-tabs-v2$/);
+          assert.deepEqual(await kept(second), [`padloom-site-${(await keptBy(two)).build}`]);
         } finally {
           await second?.close();
           await first.close();

@@ -1,0 +1,269 @@
+#!/usr/bin/env bash
+# What padloom-convert and padloom-render do with each kind of destination,
+# the table "Kinds of path" of docs/guide.md, row by row: a regular file new
+# and existing, a symbolic link, a FIFO, a character device, a terminal, a
+# folder, the standard streams, standard input as the destination, a
+# read-only file, a folder named in other scripts, and where a write fails
+# the system's reason, which both tools give in the same words. Under Wine (PADLOOM_TARGET_WINDOWS=1) the kinds
+# Windows has: NUL, a file in use elsewhere, a read-only file and a long path
+# instead of the links, FIFOs and devices.
+# Usage: pathkinds_test.sh PADLOOM_CONVERT PADLOOM_RENDER SAMPLE_LISTING SAMPLE_PCB
+set -u
+export LC_ALL=C.UTF-8
+convert=$(realpath "$1")
+render=$(realpath "$2")
+listing=$(realpath "$3")
+pcb=$(realpath "$4")
+windows=${PADLOOM_TARGET_WINDOWS:-0}
+work=$(mktemp -d)
+holder=""
+cleanup() {
+    [ -n "$holder" ] && { exec 3>&-; wait "$holder" 2>/dev/null; }
+    chmod -R u+w "$work" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work"
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+check() {  # what, expected, actual
+    [ "$2" = "$3" ] || { printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"; failed=1; }
+}
+run() {  # tool arguments...: leaves status and err (standard error)
+    "$@" >stdout 2>stderr
+    status=$?
+    err=$(cat stderr)
+}
+# Nothing but the named files in the folder: no temporary picture left behind.
+only() {  # what, names...
+    local expected actual
+    expected=$(printf '%s\n' "${@:2}" | sort)
+    actual=$(ls -A | grep -vx -e stdout -e stderr | sort)
+    check "$1: files left" "$expected" "$actual"
+}
+
+cp "$listing" s.txt
+cp "$pcb" b.pcb
+# What a destination must hold afterwards: the converted listing, and the
+# picture as drawn into a new regular file.
+cp "$pcb" expected.pcb
+run "$render" b.pcb expected.svg
+check "regular new: render status" 0 "$status"
+grep -q '</svg>' expected.svg || fail "regular new: no picture drawn"
+mkdir expect && mv expected.pcb expected.svg expect/
+expected() { echo "expect/expected.$1"; }  # pcb or svg
+
+# The devices written: as root, nodes of the test's own, so that a program
+# that replaced a device would harm no other program's /dev/null; anyone else
+# may not replace the system's.
+null=/dev/null full=/dev/full
+if [ "$windows" != 1 ] && [ "$(id -u)" = 0 ] && mknod -m 666 null c 1 3 2>/dev/null &&
+    mknod -m 666 full c 1 7 2>/dev/null; then
+    mkdir devices && mv null full devices/
+    null=$PWD/devices/null full=$PWD/devices/full
+fi
+
+# tool, source, extension for each program.
+programs=("$convert s.txt pcb" "$render b.pcb svg")
+
+for program in "${programs[@]}"; do
+    read -r tool source ext <<<"$program"
+    name=$(basename "$tool")
+    name=${name%-emulated}  # the wrapper of a cross build names the program in its messages
+    mkdir "$name" && cd "$name" && cp "../$source" . && mkdir expect && cp ../expect/* expect/
+
+    # A regular file, new and existing (longer than what replaces it).
+    run "$tool" "$source" new."$ext"
+    check "$name regular new: status" 0 "$status"
+    cmp -s new."$ext" "$(expected "$ext")" || fail "$name regular new: not the expected bytes"
+    head -c 20000 /dev/zero >old."$ext"
+    run "$tool" "$source" old."$ext"
+    check "$name regular existing: status" 0 "$status"
+    cmp -s old."$ext" "$(expected "$ext")" || fail "$name regular existing: not the expected bytes"
+
+    # A folder named in other scripts, spelt with the system's own separator.
+    mkdir 'Платы 🎛'
+    if [ "$windows" = 1 ]; then into='Платы 🎛\плата'; else into='Платы 🎛/плата'; fi
+    run "$tool" "$source" "$into.$ext"
+    check "$name folder of another script: status" 0 "$status"
+    cmp -s "Платы 🎛/плата.$ext" "$(expected "$ext")" || fail "$name folder of another script: not the expected bytes"
+    check "$name folder of another script: files" "плата.$ext" "$(ls -A 'Платы 🎛')"
+
+    # A folder: refused, with the system's reason.
+    mkdir folder
+    run "$tool" "$source" folder
+    check "$name folder: status" 1 "$status"
+    if [ "$windows" = 1 ]; then reason='Access denied'; else reason='Is a directory'; fi
+    case $name in
+        padloom-convert*) check "$name folder: message" "$name: folder: File access denied. ($reason)" "$err" ;;
+        *) check "$name folder: message" "$name: folder: cannot create: $reason" "$err" ;;
+    esac
+    check "$name folder: left empty" "" "$(ls -A folder)"
+
+    # "-": standard input onto standard output.
+    "$tool" - - <"$source" >streamed."$ext" 2>stderr
+    check "$name standard streams: status" 0 "$?"
+    cmp -s streamed."$ext" "$(expected "$ext")" || fail "$name standard streams: not the expected bytes"
+
+    # Standard input as the destination: refused before it is touched, in the
+    # words for one file named twice.
+    cp "$source" own."$ext"
+    run "$tool" - own."$ext" <own."$ext"
+    check "$name standard input as destination: status" 1 "$status"
+    case $name in
+        padloom-convert*) check "$name standard input as destination: message" \
+            "$name: own.$ext: I/O error 32. (the same file as the source)" "$err" ;;
+        *) check "$name standard input as destination: message" \
+            "$name: own.$ext: the same file as (standard input); the picture would replace the board" "$err" ;;
+    esac
+    cmp -s own."$ext" "$source" || fail "$name standard input as destination: the file changed"
+
+    # A read-only file: refused, left as it was. Wine run as root does not
+    # enforce the read-only attribute.
+    echo "read-only" >readonly."$ext"
+    chmod a-w readonly."$ext"
+    if [ "$windows" = 1 ] && [ "$(id -u)" = 0 ]; then
+        echo "$name read-only file: left out, Wine run as root writes read-only files"
+    else
+        run "$tool" "$source" readonly."$ext"
+        check "$name read-only file: status" 1 "$status"
+        if [ "$windows" = 1 ]; then
+            [[ $err == "$name: readonly.$ext: "* ]] || fail "$name read-only file: message $err"
+        else
+            case $name in
+                padloom-convert*) check "$name read-only file: message" \
+                    "$name: readonly.$ext: File access denied. (Permission denied)" "$err" ;;
+                *) check "$name read-only file: message" \
+                    "$name: readonly.$ext: cannot create: Permission denied" "$err" ;;
+            esac
+        fi
+        check "$name read-only file: unchanged" "read-only" "$(cat readonly."$ext")"
+    fi
+    chmod u+w readonly."$ext"
+
+    # A reader gone before the first write: the system's reason for the
+    # closed pipe, not what the C runtime makes of it. SIGPIPE ignored, as a
+    # shell or a program that started the tool may leave it.
+    python3 -c 'import os, subprocess, sys
+r, w = os.pipe()
+os.close(r)
+sys.exit(subprocess.run(sys.argv[1:], stdout=w, restore_signals=False).returncode)' \
+        "$tool" "$source" - 2>stderr
+    check "$name closed pipe: status" 1 "$?"
+    pipe_reason=$(sed -n 's/.*(standard output): \(I\/O error [0-9]*\. (\(.*\))\|cannot write: \(.*\)\)$/\2\3/p' stderr)
+    [ -n "$pipe_reason" ] || fail "$name closed pipe: no reason in $(cat stderr)"
+    [[ $pipe_reason == *"Invalid argument"* ]] && fail "$name closed pipe: $pipe_reason"
+    eval "pipe_reason_$ext=\$pipe_reason"
+
+    if [ "$windows" = 1 ]; then
+        # NUL: written, and no file of that name made.
+        run "$tool" "$source" NUL
+        check "$name NUL: status" 0 "$status"
+        only "$name NUL" "$source" expect folder 'Платы 🎛' new."$ext" old."$ext" streamed."$ext" own."$ext" readonly."$ext"
+
+        # A file another program holds open for writing: refused, left as it is.
+        mkfifo hold
+        "$convert" - held.pcb <hold >/dev/null 2>&1 &
+        holder=$!
+        exec 3>hold
+        for _ in $(seq 300); do [ -e held.pcb ] && break; sleep 0.1; done
+        run "$tool" "$source" held.pcb
+        check "$name file in use elsewhere: status" 1 "$status"
+        [[ $err == "$name: held.pcb: "* ]] || fail "$name file in use elsewhere: message $err"
+        exec 3>&-
+        wait "$holder"
+        holder=""
+        check "$name file in use elsewhere: left as it was" 0 "$(stat -c %s held.pcb)"
+        rm -f hold held.pcb
+
+        # Paths of 259 characters are taken, longer ones refused by both tools.
+        part=$(printf 'ж%.0s' $(seq 100))
+        mkdir -p "$part/$part"
+        short="$part/$part/$(printf 'ж%.0s' $(seq 53))"
+        long="$part/$part/$(printf 'ж%.0s' $(seq 90))"
+        run "$tool" "$source" "$short.$ext"
+        check "$name path of 259 characters: status" 0 "$status"
+        cmp -s "$short.$ext" "$(expected "$ext")" || fail "$name path of 259 characters: not the expected bytes"
+        run "$tool" "$source" "$long.$ext"
+        check "$name path of 296 characters: status" 1 "$status"
+        [[ $err == *": I/O error 206. (File name is too long)" || $err == *": cannot create: File name is too long" ]] ||
+            fail "$name path of 296 characters: $err"
+        check "$name path of 296 characters: nothing written" 1 "$(ls "$part/$part" | wc -l)"
+    else
+        # A symbolic link, to a file and to a missing one: the link stays, its
+        # target holds the output.
+        echo "earlier" >target."$ext"
+        ln -s target."$ext" link."$ext"
+        ln -s missing."$ext" dangling."$ext"
+        for link in link dangling; do
+            run "$tool" "$source" "$link.$ext"
+            check "$name symlink ($link): status" 0 "$status"
+            [ -L "$link.$ext" ] || fail "$name symlink ($link): the link was replaced"
+        done
+        cmp -s target."$ext" "$(expected "$ext")" || fail "$name symlink: the target does not hold the output"
+        cmp -s missing."$ext" "$(expected "$ext")" || fail "$name dangling symlink: the target does not hold the output"
+
+        # A FIFO: its reader gets every byte, and it stays a FIFO.
+        mkfifo fifo
+        cat fifo >from-fifo &
+        reader=$!
+        run "$tool" "$source" fifo
+        check "$name FIFO: status" 0 "$status"
+        if [ -p fifo ]; then
+            wait "$reader"
+            cmp -s from-fifo "$(expected "$ext")" || fail "$name FIFO: the reader did not get the output"
+        else
+            # Replaced: the reader waits for a writer that never comes.
+            kill "$reader"
+            wait "$reader" 2>/dev/null
+            fail "$name FIFO: no longer a FIFO"
+            rm -f fifo && mkfifo fifo
+        fi
+
+        # A character device: written, and still the device.
+        run "$tool" "$source" "$null"
+        check "$name character device: status" 0 "$status"
+        [ -c "$null" ] || fail "$name character device: $null is no longer a device"
+
+        # A terminal, on a pty of its own.
+        if script -qec true /dev/null >/dev/null 2>&1; then
+            export tool source
+            SHELL=$BASH script -qec '"$tool" "$source" "$(tty)"' /dev/null </dev/null >typescript 2>&1
+            check "$name terminal: status" 0 "$?"
+            case $ext in
+                pcb) grep -q 'PCB FILE 6 VERSION 1.10' typescript || fail "$name terminal: no output shown" ;;
+                svg) grep -q '</svg>' typescript || fail "$name terminal: no output shown" ;;
+            esac
+        else
+            echo "$name terminal: left out, script cannot open a pty here"
+        fi
+
+        # A full device and a file size limit: the system's reason.
+        run "$tool" "$source" "$full"
+        check "$name full device: status" 1 "$status"
+        case $name in
+            padloom-convert*) check "$name full device: message" \
+                "$name: $full: I/O error 112. (No space left on device)" "$err" ;;
+            *) check "$name full device: message" "$name: $full: cannot write: No space left on device" "$err" ;;
+        esac
+        run prlimit --fsize=100 "$tool" "$source" limited."$ext"
+        check "$name size limit: status" 1 "$status"
+        case $name in
+            padloom-convert*) check "$name size limit: message" \
+                "$name: limited.$ext: I/O error 223. (File too large)" "$err" ;;
+            *) check "$name size limit: message" "$name: limited.$ext: cannot write: File too large" "$err"
+               [ -e limited.svg ] && fail "$name size limit: a part of the picture was left" ;;
+        esac
+        rm -f limited."$ext"
+        only "$name after every kind" "$source" expect folder 'Платы 🎛' new."$ext" old."$ext" streamed."$ext" \
+            own."$ext" readonly."$ext" target."$ext" link."$ext" missing."$ext" dangling."$ext" fifo \
+            from-fifo $( [ -e typescript ] && echo typescript)
+    fi
+    cd ..
+done
+
+# The reason for one failure is given by both tools in the same words.
+check "closed pipe: the same reason from both tools" "$pipe_reason_pcb" "$pipe_reason_svg"
+
+[ "$failed" = 0 ] && echo "path kinds: every row of the table, for padloom-convert and padloom-render"
+exit "$failed"

@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""padloom-convert --report as a script reads it: every document it writes
+(a batch with each outcome, standard streams, wrong usage, odd names) is
+valid against the published schema and tells what the run printed, the
+counts of -s and the bytes written."""
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+import jsonschema
+
+TOOL, SCHEMA, SAMPLE = (os.path.abspath(a) for a in sys.argv[1:4])
+WINDOWS = os.environ.get("PADLOOM_TARGET_WINDOWS") == "1"
+SEP = "\\" if WINDOWS else "/"
+validator = jsonschema.Draft202012Validator(json.load(open(SCHEMA, encoding="utf-8")))
+failures = []
+
+
+def check(what, expected, actual):
+    if expected != actual:
+        failures.append(f"FAIL {what}\n  expected: {expected!r}\n  actual:   {actual!r}")
+
+
+def run(*arguments, stdin=None):
+    done = subprocess.run([TOOL, *arguments], stdin=stdin, capture_output=True,
+                          env=dict(os.environ, LC_ALL="C"))
+    return done.returncode, done.stdout, done.stderr.decode("utf-8", "replace")
+
+
+def valid(what, text):
+    """The document parsed, after checking it against the schema."""
+    document = json.loads(text)
+    for error in validator.iter_errors(document):
+        failures.append(f"FAIL {what}: not valid against the schema: {error.message} at {list(error.path)}")
+    return document
+
+
+def summary_counts(line):
+    """The counts of one -s line, in the report's names."""
+    match = re.fullmatch(
+        r".*: (\d+) lines? read; (\d+) rectangles?, (\d+) tracks?, (\d+) arcs?, (\d+) texts?, (\d+) pads?, "
+        r"(\d+) packages? in (\d+) components?(?:; (\d+) primitives? on unmapped layers)?; "
+        r"(\d+) lines? passed over(?:: ([\d, ]+?))?(?: and \d+ more)?", line)
+    assert match, line
+    names = ["linesRead", "rectangles", "tracks", "arcs", "texts", "pads", "packages", "components",
+             "unmappedLayerPrimitives", "linesPassedOver"]
+    counts = {name: int(value or 0) for name, value in zip(names, match.groups())}
+    numbers = match.group(11)
+    counts["passedOverLineNumbers"] = [int(n) for n in numbers.split(", ")] if numbers else []
+    return counts
+
+
+os.chdir(tempfile.mkdtemp())
+with open(SAMPLE, "rb") as sample:
+    open("good.txt", "wb").write(sample.read())
+open("notlisting.txt", "wb").write(b"listing\r\nNo header\r\n")
+open("bad.txt", "wb").write(b"listing\r\nBEGIN\r\nLinie\t16\t\t\t\t2540\t0\t5080\t2540\r\n")
+# 25 lines no keyword selects: the report lists the first 20 numbers, as -s does.
+open("signals.txt", "wb").write(b"listing\r\nBEGIN\r\n" + b"Signal\tGND\r\n" * 25)
+os.mkdir("out")
+
+# A batch with each outcome: what -s printed for each is in the report.
+status, out, err = run("-s", "--report=r.json", "-o", "out", "good.txt", "notlisting.txt", "bad.txt",
+                       "signals.txt")
+check("batch: status", 1, status)
+check("batch: stdout", b"good.txt: File has been converted.\nsignals.txt: File has been converted.\n", out)
+printed = err.splitlines()
+report = valid("batch", open("r.json", encoding="utf-8").read())
+check("batch: call", ("padloom-convert", 1, 1),
+      (report["program"], report["schemaVersion"], report["status"]))
+check("batch: version", run("--version")[1].decode().split()[-1], report["version"])
+entries = report["entries"]
+check("batch: sources in order", ["good.txt", "notlisting.txt", "bad.txt", "signals.txt"],
+      [entry["source"] for entry in entries])
+check("batch: destinations", [f"out{SEP}good.pcb", f"out{SEP}notlisting.pcb", f"out{SEP}bad.pcb",
+                              f"out{SEP}signals.pcb"], [entry["destination"] for entry in entries])
+good, notlisting, bad, signals = entries
+check("good: outcome", ("converted", 0, "good.txt: File has been converted.", None),
+      (good["outcome"], good["status"], good["message"], good["failure"]))
+check("good: counts are -s's", summary_counts(printed[0]), good["counts"])
+check("good: bytes written", os.path.getsize(f"out{SEP}good.pcb" if not WINDOWS else "out/good.pcb"),
+      good["bytesWritten"])
+check("not a listing", ("not-a-listing", 2, "padloom-convert: notlisting.txt:2: Unkown format of file", None, 0),
+      (notlisting["outcome"], notlisting["status"], notlisting["message"], notlisting["failure"],
+       notlisting["bytesWritten"]))
+check("not a listing: message as printed", printed[1], notlisting["message"])
+check("failed", ("failed", 1, "padloom-convert: bad.txt:3: '' is not a valid integer value.",
+                 {"file": "source", "line": 3}),
+      (bad["outcome"], bad["status"], bad["message"], bad["failure"]))
+check("failed: message as printed", printed[2], bad["message"])
+check("failed: bytes written, the residue left", os.path.getsize("out/bad.pcb"), bad["bytesWritten"])
+check("25 passed over: counts are -s's", summary_counts(printed[3]), signals["counts"])
+check("25 passed over: 20 numbers", (25, list(range(3, 23))),
+      (signals["counts"]["linesPassedOver"], signals["counts"]["passedOverLineNumbers"]))
+
+# Standard output holds the report alone; every message goes to standard error.
+status, out, err = run("--report=-", "-o", "out", "good.txt", "bad.txt")
+check("report on stdout: status", 1, status)
+report = valid("report on stdout", out.decode("utf-8"))
+check("report on stdout: outcomes", ["converted", "failed"], [e["outcome"] for e in report["entries"]])
+check("report on stdout: messages on stderr", "good.txt: File has been converted.\n"
+      "padloom-convert: bad.txt:3: '' is not a valid integer value.\n", err)
+
+# Standard input into standard output, the report in a file; -q leaves the
+# message out of the output, not out of the report.
+with open("good.txt", "rb") as source:
+    status, out, err = run("-q", "--report", "r.json", "-", "-", stdin=source)
+report = valid("standard streams", open("r.json", encoding="utf-8").read())
+check("standard streams", (0, "-", "-", "File has been converted.", len(out)),
+      (status, report["entries"][0]["source"], report["entries"][0]["destination"],
+       report["entries"][0]["message"], report["entries"][0]["bytesWritten"]))
+check("standard streams: the output", open(SAMPLE.replace(".txt", ".pcb"), "rb").read(), out)
+
+# Wrong usage: nothing converted, every SOURCE not started.
+usage_cases = [
+    # what, arguments, expected entries (source, destination), whether a report is written
+    ("missing folder", ["-o", "nowhere", "good.txt", "bad.txt"], [("good.txt", None), ("bad.txt", None)], True),
+    ("three paths", ["good.txt", "a.pcb", "b.pcb"], [("good.txt", None)], True),
+    ("report and DEST on stdout", ["good.txt", "-"], None, False),
+]
+for what, arguments, expected, written in usage_cases:
+    path = "-" if not written else "usage.json"
+    if os.path.exists("usage.json"):
+        os.remove("usage.json")
+    status, out, err = run(f"--report={path}" if written else "--report=-", *arguments)
+    check(f"{what}: status", 64, status)
+    if not written:
+        check(f"{what}: nothing on stdout", b"", out)
+        continue
+    report = valid(what, open("usage.json", encoding="utf-8").read())
+    complaint = err.splitlines()[0]
+    check(f"{what}: entries", [(s, d, "not-started", 64, complaint, None, None) for s, d in expected],
+          [(e["source"], e["destination"], e["outcome"], e["status"], e["message"], e["counts"], e["bytesWritten"])
+           for e in report["entries"]])
+    check(f"{what}: call status", 64, report["status"])
+
+# Options that cannot be read: wrong usage, and no report, since none is known for sure.
+for what, arguments, complaint in [
+    ("empty --report=", ["--report=", "good.txt", "x.pcb"], "padloom-convert: option '--report' needs a value"),
+    ("--report last", ["good.txt", "x.pcb", "--report"], "padloom-convert: option '--report' needs a value"),
+    ("unknown option after it", ["--report=parse.json", "--bogus", "good.txt", "x.pcb"],
+     "padloom-convert: unknown option '--bogus'"),
+]:
+    status, out, err = run(*arguments)
+    check(f"{what}: status and complaint", (64, complaint), (status, err.splitlines()[0]))
+    check(f"{what}: no report", False, os.path.exists("parse.json"))
+
+# The line naming --decimal-mark after a real with the other mark is the entry's hint.
+open("comma.txt", "wb").write(b"listing\r\nBEGIN\r\nTorus\t16\t\t\t\t2540\t2540\t1270\t254\t\t0\t22,5\t\r\n")
+status, out, err = run("--report=r.json", "comma.txt", "comma.pcb")
+entry = valid("hint", open("r.json").read())["entries"][0]
+check("hint: the two lines printed", err.splitlines(), [entry["message"], entry.get("hint")])
+check("hint: the failing line", {"file": "source", "line": 3}, entry["failure"])
+
+# A report that cannot be written is a failure of its own, after the conversions.
+status, out, err = run("-q", "--report=nowhere/r.json", "good.txt", "written.pcb")
+check("unwritable report: status", 1, status)
+reason = "(No such file or directory)" if not WINDOWS else err[err.rfind("("):].strip()
+check("unwritable report: message", f"padloom-convert: nowhere/r.json: the report cannot be written {reason}\n", err)
+check("unwritable report: the conversion done", True, os.path.exists("written.pcb"))
+status, out, err = run("--report=r.json", "bad.txt", "written.pcb")
+check("failed conversion, report written: status", 1, status)
+check("failed conversion, report written", "failed", valid("single failure", open("r.json").read())["entries"][0]["outcome"])
+
+# A write failure is the destination's, with no line.
+if not WINDOWS:
+    status, out, err = run("--report=r.json", "good.txt", "/dev/full")
+    entry = valid("full device", open("r.json").read())["entries"][0]
+    check("full device", (1, {"file": "destination", "line": None}, 0),
+          (status, entry["failure"], entry["bytesWritten"]))
+
+# Names that are not UTF-8 stay valid JSON, their bytes exact beside them.
+if not WINDOWS:
+    odd = b"odd\xff\xc3\xa9.txt"
+    open(odd, "wb").write(open("good.txt", "rb").read())
+    status, out, err = run(b"--report=r.json".decode(), "-o", "out", os.fsdecode(odd))
+    raw = open("r.json", "rb").read()
+    entry = valid("odd name", raw.decode("utf-8"))["entries"][0]
+    check("odd name: status", 0, status)
+    check("odd name: shown", "odd\ufffd\u00e9.txt", entry["source"])
+    check("odd name: bytes", odd.hex(), entry["sourceBytes"])
+    check("odd name: destination bytes", (b"out/" + odd[:-4] + b".pcb").hex(), entry["destinationBytes"])
+
+print("\n".join(failures) if failures else "all report checks passed")
+sys.exit(1 if failures else 0)
