@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace padloom {
 
@@ -65,6 +66,12 @@ struct ConversionReport {
     // bytes read so far, when set.
     static constexpr std::uint64_t ProgressLines = 16384;
     std::function<void(std::uint64_t bytesRead)> Progress;
+
+    // When set, filled with the listing line of every record written, in the
+    // order written: each kind line ("FT", "CP", ...), "COMP" and "ENDCOMP"
+    // begins a record, as a reader of the file counts them. For a viewer that
+    // leads an element back to its line; left unset, nothing is collected.
+    std::vector<std::uint32_t>* RecordLines = nullptr;
 };
 
 }  // namespace padloom

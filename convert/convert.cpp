@@ -1,6 +1,8 @@
 #include "convert/convert.h"
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "convert/conversionstate.h"
 #include "convert/fields.h"
@@ -148,6 +150,7 @@ bool ConvertLines(LineReader& source, TextWriter& destination, ConversionReport&
     PcbAsciiWriter out(destination);
     out.WriteHeader();
     ConversionState state;
+    std::vector<std::uint32_t>* const recordLines = report.RecordLines;
     while (!AtListingEnd(source, report)) {
         const std::string_view line = ReadListingLine(source, spill, report);
         try {
@@ -160,6 +163,9 @@ bool ConvertLines(LineReader& source, TextWriter& destination, ConversionReport&
             FailedOnLine(report, report.Lines);
             report.FailedLineText = line.substr(0, ConversionReport::PassedOverTextKept);
             throw;
+        }
+        if (recordLines != nullptr) {
+            recordLines->resize(out.Records(), static_cast<std::uint32_t>(report.Lines));
         }
         if (report.Lines % ConversionReport::ProgressLines == 0 && report.Progress) {
             report.Progress(source.BytesRead());

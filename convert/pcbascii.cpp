@@ -14,7 +14,13 @@ void PcbAsciiWriter::WriteFooter() {
 }
 
 void PcbAsciiWriter::WriteEndComponent() {
+    ++records_;
     destination_.WriteLine("ENDCOMP");
+}
+
+void PcbAsciiWriter::WriteComponentStart() {
+    ++records_;
+    WriteLine("COMP");
 }
 
 void PcbAsciiWriter::WriteLine(std::string_view text) {

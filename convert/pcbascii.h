@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -105,15 +106,18 @@ public:
     void WriteFooter();
     // "ENDCOMP".
     void WriteEndComponent();
+    // "COMP", which opens a component's record.
+    void WriteComponentStart();
     // "FT" / "CT", "FA" / "CA", ... as a line of its own.
     void WriteKindLine(RecordKind kind, bool inComponent) {
+        ++records_;
         char* const room = destination_.PieceRoom(2 + TextWriter::LineEnd.size());
         room[0] = inComponent ? 'C' : 'F';
         room[1] = static_cast<char>(kind);
         std::memcpy(room + 2, TextWriter::LineEnd.data(), TextWriter::LineEnd.size());
         destination_.PieceWritten(2 + TextWriter::LineEnd.size());
     }
-    // A whole line: "COMP", a string record's string, an empty line.
+    // A whole line: a string record's string, an empty line.
     void WriteLine(std::string_view text = {});
     // "$" and the component number, as a line of its own.
     void WriteDesignator(Integer componentNumber);
@@ -167,6 +171,9 @@ public:
                      StringLine::Column13, StringLine::Column14, StringLine::Column15>();
     }
 
+    // The records begun so far: each kind line, "COMP" and "ENDCOMP" begins one.
+    std::uint64_t Records() const { return records_; }
+
 private:
     // The text straight into the destination's buffer as one piece.
     template <std::size_t Size>
@@ -188,6 +195,7 @@ private:
     }
 
     TextWriter& destination_;
+    std::uint64_t records_ = 0;
 };
 
 }  // namespace padloom

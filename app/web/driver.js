@@ -2,16 +2,19 @@
 // worker and the Node tests. The files stay in JavaScript; the module pulls
 // them in blocks and hands its output back in pieces.
 //
-//   core.padloomConvert({ source, name, decimalMark, onOutput, onProgress })
+//   core.padloomConvert({ source, name, decimalMark, onOutput, onProgress, recordLines })
 //     source: { size, read(offset, length) -> Uint8Array }   the listing
 //     onOutput(Uint8Array): a piece of the PCB ASCII file, in order
 //     onProgress(bytesRead): now and then
-//   -> { status: 0 | 1 | 2, message, line, lineText, summary, name }
+//     recordLines: true to have the listing line of every record written
+//   -> { status: 0 | 1 | 2, message, line, lineText, summary, name }, with
+//     recordLines a Uint32Array: the listing line of each record, in file order
 //   core.padloomRender({ source, onOutput }) -> { ok, text }
 //   core.padloomDrawingList({ source }) -> { ok, text } or, with ok, the
 //     frame, layers and element count of padloom_drawing_list (webentry.cpp),
-//     each layer's numbers (a Float64Array) and texts (a Latin-1 string)
-//     copied out
+//     each layer's numbers (a Float64Array), texts and names (Latin-1
+//     strings), records and nameEnds (Uint32Array) and components
+//     (Int32Array) copied out, and the components [{ designator, x, y, record }]
 //   core.padloomHeapSize() -> the WebAssembly memory's size in bytes
 
 (function () {
@@ -102,12 +105,17 @@
       const json = withStrings(['/listing', name, '/output', destinationName],
         (source, shownSource, destination, shownDestination) => UTF8ToString(
           _padloom_convert(source, shownSource, destination, shownDestination,
-                           options.decimalMark.charCodeAt(0))));
+                           options.decimalMark.charCodeAt(0), options.recordLines ? 1 : 0)));
       const outcome = JSON.parse(json);
+      if (options.recordLines) {
+        outcome.recordLines = HEAPU32.slice(outcome.recordLines / 4, outcome.recordLines / 4 + outcome.records);
+        delete outcome.records;
+      }
       outcome.message = outcome.place ? outcome.place + ': ' + outcome.text : outcome.text;
       outcome.name = destinationName;
       return outcome;
     } finally {
+      _padloom_record_lines_release();
       files.clear();
       opened = new Map();
       Module['padloomProgress'] = null;
@@ -126,17 +134,25 @@
     }
   };
 
+  function latin1(address, length) {
+    let text = '';
+    for (let i = 0; i < length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, HEAPU8.subarray(address + i, address + Math.min(length, i + 0x8000)));
+    }
+    return text;
+  }
+
   Module['padloomDrawingList'] = function (options) {
     files.set('/board.pcb', options.source);
     try {
       const outcome = JSON.parse(withString('/board.pcb', (source) => UTF8ToString(_padloom_drawing_list(source))));
       for (const layer of outcome.ok ? outcome.layers : []) {
         layer.numbers = HEAPF64.slice(layer.numbers / 8, layer.numbers / 8 + layer.count);
-        let texts = '';
-        for (let i = 0; i < layer.textBytes; i += 0x8000) {
-          texts += String.fromCharCode.apply(null, HEAPU8.subarray(layer.texts + i, layer.texts + Math.min(layer.textBytes, i + 0x8000)));
-        }
-        layer.texts = texts;
+        layer.texts = latin1(layer.texts, layer.textBytes);
+        layer.records = HEAPU32.slice(layer.records / 4, layer.records / 4 + layer.elements);
+        layer.components = HEAP32.slice(layer.components / 4, layer.components / 4 + layer.elements);
+        layer.names = latin1(layer.names, layer.nameBytes);
+        layer.nameEnds = HEAPU32.slice(layer.nameEnds / 4, layer.nameEnds / 4 + layer.elements);
       }
       return outcome;
     } finally {

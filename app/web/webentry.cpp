@@ -14,6 +14,7 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/convert.h"
 #include "render/drawinglist.h"
@@ -216,9 +217,18 @@ void TellDrawingFailure(Json& outcome) {
     }
 }
 
+// The record-to-line table of the last conversion that asked for one, kept
+// for the page to copy out of the memory.
+std::vector<std::uint32_t> heldRecordLines;
+
 }  // namespace
 
 extern "C" {
+
+// Lets go of the record-to-line table padloom_convert kept.
+EMSCRIPTEN_KEEPALIVE void padloom_record_lines_release() {
+    std::vector<std::uint32_t>().swap(heldRecordLines);
+}
 
 // Converts the listing at sourcePath (shown as sourceName) into
 // destinationPath with the decimal mark given, as padloom-convert does:
@@ -226,16 +236,24 @@ extern "C" {
 //  "lineText": "...", "summary": {...}, "report": {...}}. place and text make
 // the message "place: text" that padloom-convert writes after its own name;
 // report is the listing's report as padloom-convert --report writes it, with
-// that message and the names as shown, one entry long.
+// that message and the names as shown, one entry long. With recordLines set,
+// also "recordLines" and "records": the address and length of the listing
+// line of every record written (32-bit, in file order), held until
+// padloom_record_lines_release.
 EMSCRIPTEN_KEEPALIVE const char* padloom_convert(const char* sourcePath, const char* sourceName,
                                                  const char* destinationPath,
-                                                 const char* destinationName, int decimalMark) {
+                                                 const char* destinationName, int decimalMark,
+                                                 int recordLines) {
     padloom::EstablishArithmetic();
     padloom::SetRegionalDecimalMark(static_cast<char>(decimalMark));
     padloom::RereadRegionalDecimalMark();
 
+    padloom_record_lines_release();
     padloom::ConversionReport report;
     report.Progress = [](std::uint64_t bytesRead) { JsProgress(static_cast<double>(bytesRead)); };
+    if (recordLines != 0) {
+        report.RecordLines = &heldRecordLines;
+    }
     int status = StatusConverted;
     std::string place;
     std::string text;
@@ -287,6 +305,10 @@ EMSCRIPTEN_KEEPALIVE const char* padloom_convert(const char* sourcePath, const c
         .Number("line", line)
         .Latin1("lineText", line == 0 ? std::string() : report.FailedLineText)
         .Raw("summary", SummaryJson(report));
+    if (recordLines != 0) {
+        outcome.Number("recordLines", reinterpret_cast<std::uintptr_t>(heldRecordLines.data()))
+            .Number("records", heldRecordLines.size());
+    }
     return Outcome(outcome.Text());
 }
 
@@ -327,11 +349,13 @@ EMSCRIPTEN_KEEPALIVE void padloom_drawing_release() {
 // Reads the PCB ASCII file at pcbPath once into a DrawingList, for a viewer
 // that paints the picture itself: {"ok": true, "left", "top", "width",
 // "height", "widthMillimetres", "heightMillimetres", "layers": [{"layer",
-// "name", "colour", "elements", "numbers", "count", "texts", "textBytes"}],
-// "background", "elements"}, name the layer as the SVG's data-layer gives it,
-// numbers and texts the addresses of the layer's doubles and text bytes, held
-// until padloom_drawing_release; or {"ok": false, "text"} as padloom_render
-// tells a failure.
+// "name", "colour", "elements", "numbers", "count", "texts", "textBytes",
+// "records", "components", "names", "nameBytes", "nameEnds"}], "background",
+// "elements", "components": [{"designator", "x", "y", "record"}]}, name the
+// layer as the SVG's data-layer gives it, numbers, texts, records (32-bit),
+// components (32-bit, signed), names and nameEnds (32-bit) the addresses of
+// the layer's arrays (see DrawingList), held until padloom_drawing_release;
+// or {"ok": false, "text"} as padloom_render tells a failure.
 EMSCRIPTEN_KEEPALIVE const char* padloom_drawing_list(const char* pcbPath) {
     padloom_drawing_release();
     Json outcome;
@@ -356,10 +380,25 @@ EMSCRIPTEN_KEEPALIVE const char* padloom_drawing_list(const char* pcbPath) {
                 .Number("numbers", reinterpret_cast<std::uintptr_t>(kept.numbers.data()))
                 .Number("count", kept.numbers.size())
                 .Number("texts", reinterpret_cast<std::uintptr_t>(kept.texts.data()))
-                .Number("textBytes", kept.texts.size());
+                .Number("textBytes", kept.texts.size())
+                .Number("records", reinterpret_cast<std::uintptr_t>(kept.records.data()))
+                .Number("components", reinterpret_cast<std::uintptr_t>(kept.components.data()))
+                .Number("names", reinterpret_cast<std::uintptr_t>(kept.names.data()))
+                .Number("nameBytes", kept.names.size())
+                .Number("nameEnds", reinterpret_cast<std::uintptr_t>(kept.nameEnds.data()));
             layers += (layers.size() > 1 ? "," : "") + entry.Text();
         }
         layers += "]";
+        std::string components = "[";
+        for (const padloom::DrawingList::Component& component : list->Components()) {
+            Json entry;
+            entry.Latin1("designator", component.designator)
+                .Real("x", component.x)
+                .Real("y", component.y)
+                .Number("record", component.record);
+            components += (components.size() > 1 ? "," : "") + entry.Text();
+        }
+        components += "]";
         outcome.Bool("ok", true)
             .Real("left", frame.left)
             .Real("top", frame.top)
@@ -369,7 +408,8 @@ EMSCRIPTEN_KEEPALIVE const char* padloom_drawing_list(const char* pcbPath) {
             .Real("heightMillimetres", frame.heightMillimetres)
             .Raw("layers", layers)
             .Latin1("background", padloom::BackgroundColour)
-            .Number("elements", list->Elements());
+            .Number("elements", list->Elements())
+            .Raw("components", components);
         return Outcome(outcome.Text());
     } catch (...) {
         TellDrawingFailure(outcome);

@@ -25,7 +25,7 @@ void WriteComponentString(Integer x, Integer y, double rotation, PcbAsciiWriter&
 void ApplyPackageRule(std::string_view& line, ConversionState& state, PcbAsciiWriter& out) {
     FieldCursor fields(line);
     CountOn(state.ComponentNumber);
-    out.WriteLine("COMP");
+    out.WriteComponentStart();
     out.WriteDesignator(state.ComponentNumber);
     out.Literals<ComponentLine::Column1, ComponentLine::Column2>();
     const Integer x = CutIntegerLength(fields.Take(6));

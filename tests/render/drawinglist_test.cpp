@@ -151,5 +151,66 @@ TEST(DrawingListTest, HoldsWhatTheSvgDrawsElementByElement) {
     EXPECT_EQ(std::stod(svg.Attribute("height")), frame.heightMillimetres);
 }
 
+// Each element knows its record (counted over every record, an empty string,
+// "COMP" and "ENDCOMP" too), the component whose record it is, and a pad its
+// name; free records inside a component belong to none.
+TEST(DrawingListTest, TellsEachElementsRecordComponentAndName) {
+    DrawingList list;
+    std::istringstream in(Board({
+        "FP",
+        "0 0 10 -10 30 20 1 0 0 34 0 0",
+        "7",  // record 0
+        "FS",
+        "0 0 5 -7 12 0 0 1 17 0 0 0 0 8 1",
+        "",  // 1, empty: no element
+        "COMP",
+        "$1",
+        "0 0 40 -50 1 1 0 0 0 0 0 0.000 1 1",  // 2
+        "CP",
+        "0 0 40 -50 30 20 2 0 0 34 0 0",
+        "A12",  // 3
+        "FT",
+        "0 0 0 0 10 10 5 1 1 0 0",  // 4, free inside the component
+        "CS",
+        "0 0 40 -50 12 0 0 1 17 0 0 0 0 8 1",
+        "U1",       // 5
+        "ENDCOMP",  // 6
+        "CT",
+        "0 0 0 0 10 10 5 1 1 0 0",  // 7, after the component
+        "COMP",
+        "$2",
+        "0 0 -3 4 1 1 0 0 0 0 0 0.000 1 1",  // 8
+        "CA",
+        "0 0 50 60 25 30 300 4 1 0 0",  // 9, left open at the end
+    }));
+    ReadPcbRecords(in, list);
+    ASSERT_EQ(list.Components().size(), 2u);
+    EXPECT_EQ(list.Components()[0].designator, "$1");
+    EXPECT_EQ(list.Components()[0].x, 40);
+    EXPECT_EQ(list.Components()[0].y, -50);
+    EXPECT_EQ(list.Components()[0].record, 2u);
+    EXPECT_EQ(list.Components()[1].designator, "$2");
+    EXPECT_EQ(list.Components()[1].record, 8u);
+
+    const DrawingList::Layer& pads = list.Layers().at(34);
+    EXPECT_EQ(pads.records, (std::vector<std::uint32_t>{0, 3}));
+    EXPECT_EQ(pads.components, (std::vector<std::int32_t>{-1, 0}));
+    EXPECT_EQ(pads.names, "7A12");
+    EXPECT_EQ(pads.nameEnds, (std::vector<std::uint32_t>{1, 4}));
+    const DrawingList::Layer& tracks = list.Layers().at(1);
+    EXPECT_EQ(tracks.records, (std::vector<std::uint32_t>{4, 7, 9}));
+    EXPECT_EQ(tracks.components, (std::vector<std::int32_t>{-1, -1, 1}));
+    EXPECT_EQ(tracks.nameEnds, (std::vector<std::uint32_t>{0, 0, 0}));
+    const DrawingList::Layer& texts = list.Layers().at(17);
+    EXPECT_EQ(texts.records, (std::vector<std::uint32_t>{5}));
+    EXPECT_EQ(texts.components, (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(texts.texts, "U1");
+    for (const auto& [layer, kept] : list.Layers()) {
+        EXPECT_EQ(kept.records.size(), kept.elements) << "layer " << layer;
+        EXPECT_EQ(kept.components.size(), kept.elements) << "layer " << layer;
+        EXPECT_EQ(kept.nameEnds.size(), kept.elements) << "layer " << layer;
+    }
+}
+
 }  // namespace
 }  // namespace padloom

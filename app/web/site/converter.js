@@ -104,6 +104,7 @@ export class Drawer {
   #startWorker;
   #worker = null;
   #waiting = new Map();
+  #asked = new Map();
   #nextId = 1;
 
   constructor(startWorker) {
@@ -137,6 +138,24 @@ export class Drawer {
       });
   }
 
+  // The viewer's model of a drawn file: the worker's "model" message (see export.js).
+  model(output) {
+    return this.#ask({ type: "model", output });
+  }
+
+  // The view as a file: { ok, blob } or { ok: false, text } (see export.js).
+  exportView(output, format, layers, box, pixels) {
+    return this.#ask({ type: "export", output, format, layers, box, pixels });
+  }
+
+  #ask(message) {
+    const id = this.#nextId++;
+    return new Promise((resolve) => {
+      this.#asked.set(id, resolve);
+      this.#ensureWorker().postMessage({ ...message, id });
+    });
+  }
+
   #send(request) {
     request.tries += 1;
     this.#ensureWorker().postMessage({
@@ -152,7 +171,16 @@ export class Drawer {
     const failure = answers.find((answer) => !answer.ok);
     if (failure) return { kind: "none", reason: failure.reason };
     const painted = new Map(answers.flatMap((answer) => answer.layers).map((layer) => [layer.layer, layer]));
-    return { kind: "bitmap", width, height, layers: layers.map((layer) => painted.get(layer.name)) };
+    // The numbers, moved to the painters and back, are the view's to paint from.
+    const list = {
+      frame,
+      layers: layers.map(({ name, colour, texts }) => ({ name, colour, texts, numbers: painted.get(name).numbers })),
+    };
+    const pictures = layers.map(({ name }) => {
+      const { layer, colour, image } = painted.get(name);
+      return { layer, colour, image };
+    });
+    return { kind: "bitmap", width, height, scale, layers: pictures, list };
   }
 
   // One worker's share of the layers, painted: its "painted" message.
@@ -183,6 +211,11 @@ export class Drawer {
     const worker = this.#startWorker();
     worker.onmessage = (event) => {
       const message = event.data;
+      if (message.type === "model" || message.type === "exported") {
+        this.#asked.get(message.id)?.(message);
+        this.#asked.delete(message.id);
+        return;
+      }
       if (message.type !== "drawing") return;
       const request = this.#waiting.get(message.id);
       if (message.coreFailed) this.#discard(worker);
@@ -201,6 +234,8 @@ export class Drawer {
         request.resolve({ kind: "none", reason: "The drawing could not be made: its worker stopped." });
       }
       this.#waiting.clear();
+      for (const resolve of this.#asked.values()) resolve({ ok: false, text: "its worker stopped" });
+      this.#asked.clear();
     };
     this.#worker = worker;
     return worker;

@@ -9,6 +9,7 @@ import { localeDecimalMark, storeDecimalMark, storedDecimalMark } from "./decima
 import { element } from "./dom.js";
 import { Preview } from "./preview.js";
 import { summaryTable } from "./summary.js";
+import { Viewer } from "./viewer.js";
 import { zipBlob } from "./zip.js";
 
 const input = document.getElementById("listings");
@@ -265,6 +266,12 @@ async function next() {
   const item = queue.shift();
   running = item;
   const { file, node } = item;
+  if (await isPcbAscii(file)) {
+    running = null;
+    showOpened(item);
+    next();
+    return;
+  }
   const progress = node.querySelector("progress");
   const progressText = node.querySelector(".progress-text");
   node.dataset.outcome = "running";
@@ -335,7 +342,48 @@ function showSuccess(item, result) {
       placeholder.classList.add("no-drawing");
       return;
     }
-    item.preview = new Preview(drawing, result.name);
+    item.preview = new Preview(drawing, result.name, startWorker);
+    item.viewer = new Viewer(item.preview, drawer, {
+      output: result.output, name: result.name, listing: item.file,
+      recordLines: result.recordLines, lineStarts: result.lineStarts, lineStep: result.lineStep,
+    });
+    placeholder.replaceWith(item.preview.element);
+    keepInView(item);
+  });
+}
+
+// A PCB ASCII file chosen as it is: shown in a viewer, with no conversion.
+const pcbHeader = "PCB FILE 6 VERSION 1.10";
+
+async function isPcbAscii(file) {
+  try {
+    const start = new Uint8Array(await file.slice(0, pcbHeader.length + 2).arrayBuffer());
+    const text = String.fromCharCode(...start);
+    return text === pcbHeader || text.startsWith(`${pcbHeader}\n`) || text.startsWith(`${pcbHeader}\r\n`);
+  } catch (error) {
+    return false;
+  }
+}
+
+function showOpened(item) {
+  const body = item.node.querySelector(".result-body");
+  finish(item, "opened");
+  const { file } = item;
+  body.append(element("p", "done", "Opened as a PCB ASCII file: nothing to convert."));
+  const placeholder = element("p", "note drawing-pending", "Drawing the preview…");
+  body.append(placeholder);
+  status.textContent = `${file.name} opened in a viewer.`;
+  bringIntoView(item);
+  drawer.draw(file, rasterSide).then((drawing) => {
+    if (!item.node.isConnected) return;
+    if (drawing.kind === "none") {
+      placeholder.textContent = drawing.reason;
+      placeholder.classList.remove("drawing-pending");
+      placeholder.classList.add("no-drawing");
+      return;
+    }
+    item.preview = new Preview(drawing, file.name, startWorker);
+    item.viewer = new Viewer(item.preview, drawer, { output: file, name: file.name, listing: null });
     placeholder.replaceWith(item.preview.element);
     keepInView(item);
   });
@@ -407,6 +455,8 @@ function tellBatch() {
   const failed = count("failed");
   const cancelled = count("cancelled");
   let text = `${count("converted").length} of ${batch.length} listings converted.`;
+  const opened = count("opened");
+  if (opened.length > 0) text += ` Opened as PCB ASCII files: ${names(opened)}.`;
   if (failed.length > 0) text += ` Not converted: ${names(failed)}.`;
   if (cancelled.length > 0) text += ` Cancelled: ${names(cancelled)}.`;
   batchSummary.textContent = text;
@@ -440,6 +490,8 @@ clearButton.addEventListener("click", () => {
   for (const item of finished) {
     for (const url of item.urls) URL.revokeObjectURL(url);
     item.urls = [];
+    if (item.viewer) item.viewer.dispose();
+    item.viewer = null;
     if (item.preview) item.preview.dispose();
     item.preview = null;
     if (placedFocus && item.node.contains(placedFocus)) placedFocus = null;

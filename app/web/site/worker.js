@@ -3,7 +3,9 @@
 // the PCB ASCII file folded into Blobs as it comes) and one draws finished
 // files, so that a file is offered before its picture is made. While a large
 // board is drawn, more of these paint some of its layers side by side; they
-// never load the core. The page ends a conversion by ending its worker.
+// never load the core. A view worker holds some of one board's layers and
+// paints the part of them a view shows, at the screen's resolution. The page
+// ends a conversion by ending its worker.
 'use strict';
 
 // Every file this worker asks for names the page's version, which the page
@@ -11,7 +13,7 @@
 // service worker has answered it): the service worker answers with that
 // version's files, whichever version it is itself.
 const version = self.name ? `?build=${encodeURIComponent(self.name)}` : '';
-importScripts(`drawing.js${version}`);
+importScripts(`index.js${version}`, `drawing.js${version}`, `export.js${version}`);
 
 // Loaded and started by the first message that needs it ("prepare" asks
 // early, so that it compiles while the person chooses a listing). A failed
@@ -38,6 +40,31 @@ const EmptySummary = {
   lines: 0, rectangles: 0, lineRecords: 0, arcs: 0, texts: 0, pads: 0, packages: 0, components: 0,
   offMap: 0, passedOver: 0, passedOverLines: [],
 };
+
+// The listing's lines are found again by the page from the byte offset of
+// every LineStep-th line's start, noted while the core reads the listing.
+const LineStep = 256;
+
+// A source that notes those offsets in the blocks the core reads, in order.
+function lineNotingSource(source) {
+  const starts = [0];
+  let lines = 0;
+  let scanned = 0;
+  return {
+    size: source.size,
+    starts,
+    read(offset, length) {
+      const bytes = source.read(offset, length);
+      if (offset === scanned) {
+        for (let i = bytes.indexOf(10); i >= 0; i = bytes.indexOf(10, i + 1)) {
+          if (++lines % LineStep === 0) starts.push(offset + i + 1);
+        }
+        scanned = offset + bytes.length;
+      }
+      return bytes;
+    },
+  };
+}
 
 function blobSource(blob) {
   const reader = new FileReaderSync();
@@ -111,6 +138,17 @@ self.onmessage = async (event) => {
     await answerDraw(message);
   } else if (message.type === 'paint') {
     await answerPaint(message);
+  } else if (message.type === 'model') {
+    await answerModel(message);
+  } else if (message.type === 'export') {
+    await answerExport(message);
+  } else if (message.type === 'view-list') {
+    view = { list: message.list, index: self.padloomIndex.build(message.list.layers) };
+  } else if (message.type === 'view') {
+    view.latest = message.id;
+    await answerView(message);
+  } else if (message.type === 'view-hit') {
+    answerHit(message);
   }
 };
 
@@ -155,12 +193,14 @@ function convert(core, file, decimalMark) {
       self.postMessage({ type: 'progress', read, size: file.size });
     }
   };
+  const source = lineNotingSource(blobSource(file));
   const outcome = core.padloomConvert({
-    source: blobSource(file),
+    source,
     name: file.name,
     decimalMark,
     onOutput: (piece) => output.add(piece),
     onProgress: progress,
+    recordLines: true,
   });
   if (outcome.status !== 0) {
     self.postMessage({
@@ -177,6 +217,7 @@ function convert(core, file, decimalMark) {
   }
   self.postMessage({ type: 'progress', read: file.size, size: file.size });
   const blob = output.blob();
+  const lineStarts = Float64Array.from(source.starts);
   self.postMessage({
     type: 'done',
     ok: true,
@@ -184,8 +225,11 @@ function convert(core, file, decimalMark) {
     output: blob,
     crc: output.crc,
     summary: outcome.summary,
+    recordLines: outcome.recordLines,
+    lineStarts,
+    lineStep: LineStep,
     report: outcome.report,
-  });
+  }, [outcome.recordLines.buffer, lineStarts.buffer]);
 }
 
 // A drawing, or with `shared` a large board's drawing list ("list", see
@@ -199,17 +243,73 @@ async function answerDraw({ id, output, rasterSide, shared }) {
   } catch (error) {
     drawing = { kind: 'none', reason: `The drawing could not be made: ${error.message || error}.` };
   }
-  const moved = drawing.kind === 'list' ? drawing.layers.map((layer) => layer.numbers.buffer) : [];
+  const lists = drawing.kind === 'list' ? drawing.layers : drawing.list?.layers ?? [];
+  const moved = lists.map((layer) => layer.numbers.buffer);
   self.postMessage({ type: 'drawing', id, ...drawing }, moved);
 }
 
-// Some layers of a drawing list, painted: [{ layer, colour, image }].
+// Some layers of a drawing list, painted: [{ layer, colour, image, numbers }],
+// the numbers moved back.
 async function answerPaint({ id, frame, layers, scale }) {
   let answer;
   try {
-    answer = { ok: true, layers: await self.padloomDrawing.paintLayers(frame, layers, scale) };
+    answer = { ok: true, layers: await self.padloomDrawing.paintLayers(frame, layers, scale, true) };
   } catch (error) {
     answer = { ok: false, reason: `The drawing could not be made: ${error.message || error}.` };
   }
-  self.postMessage({ type: 'painted', id, ...answer });
+  self.postMessage({ type: 'painted', id, ...answer }, answer.ok ? answer.layers.map((layer) => layer.numbers.buffer) : []);
+}
+
+// What the viewer needs to tell and find elements: the drawing list with
+// each element's record, component and pad name ("model", see export.js).
+async function answerModel({ id, output }) {
+  const core = await startedCore();
+  let answer;
+  try {
+    answer = core ? self.padloomExport.model(core, blobSource(output)) : { ok: false, text: 'its worker could not start' };
+  } catch (error) {
+    answer = { ok: false, text: String(error.message || error) };
+  }
+  const moved = answer.ok ? answer.layers.flatMap((layer) => [layer.numbers.buffer, layer.records.buffer, layer.components.buffer, layer.nameEnds.buffer]) : [];
+  self.postMessage({ type: 'model', id, ...answer }, moved);
+}
+
+// The view as a file: { ok, blob } or { ok: false, text } (see export.js).
+async function answerExport({ id, output, format, layers, box, pixels }) {
+  const core = await startedCore();
+  let answer;
+  try {
+    if (!core) throw new Error('its worker could not start');
+    const source = blobSource(output);
+    const blob = format === 'svg' ? self.padloomExport.svg(core, source, layers, box)
+      : await self.padloomExport.png(core, source, layers, box, pixels);
+    answer = { ok: true, blob };
+  } catch (error) {
+    answer = { ok: false, text: String(error.message || error) };
+  }
+  self.postMessage({ type: 'exported', id, ...answer });
+}
+
+// The layers a view worker paints views of, with their index: one board's.
+let view = null;
+
+// The part of the board a view shows, painted: a "view-painted" message with
+// an ImageBitmap per layer shown, or with none if they could not be made or a
+// newer view was asked for meanwhile.
+async function answerView({ id, request }) {
+  let layers = null;
+  try {
+    layers = await self.padloomDrawing.paintView(view.list, view.index, request, () => view.latest === id);
+  } catch (error) {
+    layers = null;
+  }
+  self.postMessage({ type: 'view-painted', id, layers }, layers ? layers.map((layer) => layer.bitmap) : []);
+}
+
+// The topmost of this worker's shown elements within `tolerance` of a board
+// point: a "view-hit" message with the element (index.js's element(), its
+// layer's name and its index among that layer's elements), or null.
+function answerHit({ id, x, y, tolerance, layers }) {
+  const hit = view.index.hitTest(x, y, tolerance, layers);
+  self.postMessage({ type: 'view-hit', id, element: hit && view.index.element(hit.id) });
 }

@@ -2,6 +2,10 @@
 
 import { describePage } from "./page-tests.mjs";
 import { describePipeline } from "./pipeline-tests.mjs";
+import { describeInspection } from "./inspect-tests.mjs";
+import { describeViewer } from "./viewer-tests.mjs";
 
 describePage("firefox");
 describePipeline("firefox");
+describeViewer("firefox");
+describeInspection("firefox");

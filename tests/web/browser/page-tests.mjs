@@ -963,6 +963,13 @@ export function describePage(engineName) {
             scheme === "dark",
           );
           await choose(page, [sample, failing]);
+          // The viewer with an element selected and the search's results open.
+          await page.evaluate(() => document.querySelector(".search input").focus());
+          for (const key of "sample") await page.press(key);
+          await page.waitFor(() => document.querySelector(".search-results [role=option]"));
+          await page.press("ArrowDown");
+          await page.press("Enter");
+          await page.waitFor(() => document.getElementById("inspector")?.dataset.kind === "text");
           // Run as the driver's own script, which the page's policy does not govern.
           await page.addScript(await readFile(axePath, "utf8"));
           const violations = await page.evaluate(async () => {

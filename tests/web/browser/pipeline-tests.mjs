@@ -112,7 +112,7 @@ function watchPage() {
   }).observe(document, { subtree: true, childList: true });
 }
 
-async function choose(page, files) {
+export async function choose(page, files) {
   const before = await page.evaluate(() => document.querySelectorAll("li.result").length);
   await page.upload("#listings", files);
   await explainingResults(page, () =>
@@ -128,7 +128,7 @@ async function choose(page, files) {
 }
 
 // Waits for every converted result's preview or sentence.
-function drawingsDone(page) {
+export function drawingsDone(page) {
   return explainingResults(page, () =>
     page.waitFor(
       () =>
@@ -606,7 +606,7 @@ export function describePipeline(engineName) {
     // path's mask until then; the page's workers share the page's process.
     // Painting a 20 MB board took that process past 6 GB, where a phone or a
     // Mac ends the tab.
-    test("a 20 MB board is converted and drawn with the page's process under 3 GB", { skip: needs("pageMemory") }, async () => {
+    test("a 20 MB board is converted, drawn and zoomed in ten steps with the page's process under 3 GB", { skip: needs("pageMemory") }, async () => {
       const big = await generated(scratch, "20M", "twenty-megabytes.txt");
       const page = await openPage();
       try {
@@ -614,6 +614,23 @@ export function describePipeline(engineName) {
         await drawingsDone(page);
         const pictures = await layerPictures(page, 0);
         assert.deepEqual(pictures.map((picture) => picture.type), ["image/png", "image/png", "image/png", "image/png"]);
+        // Each step's view drawn anew by the view's worker, in the same process.
+        const fitted = await page.evaluate(() => {
+          const viewport = document.querySelector("li.result .viewport");
+          viewport.focus();
+          return Number(viewport.dataset.scale);
+        });
+        for (let step = 1; step <= 10; step++) {
+          await page.press("+");
+          await page.waitFor(
+            (least) => {
+              const viewport = document.querySelector("li.result .viewport");
+              // Drawn anew, or the pictures fine enough still.
+              return Number(viewport.dataset.scale) >= least && ["sharp", "pictures"].includes(viewport.dataset.sharp);
+            },
+            [fitted * 1.25 ** step * 0.999],
+          );
+        }
         const peak = await page.memoryPeak();
         assert.ok(peak < 3 * 2 ** 30, `the page's process held ${(peak / 2 ** 30).toFixed(2)} GB`);
       } finally {
