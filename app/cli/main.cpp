@@ -238,6 +238,54 @@ std::vector<ReportEntry> NotStarted(const Options& options, const std::string& c
     return entries;
 }
 
+// Whether two paths name one place, made or yet to be made: the same file,
+// or the same name in the same folder.
+bool SamePlace(const std::string& a, const std::string& b) {
+    if (padloom::SameFile(a, b)) {
+        return true;
+    }
+#ifdef _WIN32
+    constexpr const char* Separators = "/\\";
+#else
+    constexpr const char* Separators = "/";
+#endif
+    const auto folder = [&](const std::string& path) {
+        const std::size_t end = path.find_last_of(Separators);
+        return end == std::string::npos ? std::string(".") : path.substr(0, end + 1);
+    };
+    const auto name = [&](const std::string& path) {
+        const std::size_t end = path.find_last_of(Separators);
+        return end == std::string::npos ? path : path.substr(end + 1);
+    };
+    return !name(a).empty() && name(a) == name(b) && padloom::SameFile(folder(a), folder(b));
+}
+
+// Why the report may not go where --report puts it, or nothing: over a
+// SOURCE, a DEST or standard input's file, however each is named, it would
+// take the place of what is read or written.
+std::string ReportPlaceRefusal(const Options& options, const std::vector<Job>& jobs) {
+    const std::string& report = options.reportPath;
+    if (!options.report || report == "-") {
+        return {};
+    }
+    if (padloom::IsStandardInput(report)) {
+        return "the report cannot be written over standard input";
+    }
+    for (std::size_t i = 0; i < options.operands.size(); ++i) {
+        const std::string& operand = options.operands[i];
+        if (operand != "-" && !operand.empty() && SamePlace(report, operand)) {
+            return !options.batch && i == 1 ? "the report and DEST cannot be the same file"
+                                            : "the report and SOURCE cannot be the same file";
+        }
+    }
+    for (const Job& job : jobs) {
+        if (job.destination != "-" && SamePlace(report, job.destination)) {
+            return "the report and DEST cannot be the same file";
+        }
+    }
+    return {};
+}
+
 // Writes the report into its file or standard output; a failure to is told
 // with the system's reason, and changes a status of 0 into 1.
 int WriteReport(const Options& options, int status, const std::vector<ReportEntry>& entries) {
@@ -283,12 +331,17 @@ int main(int argc, char** argv) {
             return ExitConverted;
         }
         jobs = padloom::cli::PlanJobs(options);
+        if (const std::string refusal = ReportPlaceRefusal(options, jobs); !refusal.empty()) {
+            throw padloom::cli::UsageError(refusal);
+        }
     } catch (const padloom::cli::UsageError& complaint) {
         const int status = padloom::WrongUsage(Program, complaint.what(), UsageLines);
         // A report refused its place on standard output is not written there.
         const bool refused = options.reportPath == "-" && !options.batch &&
                              options.operands.size() == 2 && options.operands[1] == "-";
-        if (options.report && !refused) {
+        // Nor one refused its place over a file of the call.
+        const bool misplaced = !ReportPlaceRefusal(options, jobs).empty();
+        if (options.report && !refused && !misplaced) {
             padloom::SetStandardStreamsAvailable(true);
             WriteReport(options, status, NotStarted(options, complaint.what()));
         }

@@ -137,6 +137,38 @@ for what, arguments, expected, written in usage_cases:
            for e in report["entries"]])
     check(f"{what}: call status", 64, report["status"])
 
+# A report over a file of the call is wrong usage, refused before anything is
+# written: the listings and outputs stay as they were, and no report is made.
+with open("good.txt", "rb") as sample:
+    listing = sample.read()
+open("old.pcb", "wb").write(b"old output")
+if not WINDOWS:
+    os.symlink("good.txt", "link.txt")
+place_cases = [
+    # what, arguments, the file named as standard input, complaint
+    ("over SOURCE", ["--report=good.txt", "good.txt", "new.pcb"], None, "SOURCE"),
+    ("over DEST", ["--report=old.pcb", "good.txt", "old.pcb"], None, "DEST"),
+    ("over a DEST yet to be made", [f"--report=.{SEP}new.pcb", "good.txt", "new.pcb"], None, "DEST"),
+    ("over a batch DEST", ["-q", "--report=out/good.pcb", "-o", "out", "good.txt"], None, "DEST"),
+    ("over SOURCE, nothing planned", ["--report=good.txt", "good.txt"], None, None),
+    ("over standard input", ["--report=good.txt", "-", "new.pcb"], "good.txt", "standard input"),
+] + ([] if WINDOWS else [
+    ("over SOURCE through a link", ["--report=link.txt", "good.txt", "new.pcb"], None, "SOURCE"),
+    ("over standard input as /dev/stdin", ["--report=/dev/stdin", "-", "new.pcb"], "good.txt", "standard input"),
+])
+open("out/good.pcb", "wb").write(b"old output")
+for what, arguments, stdin, complaint in place_cases:
+    with open(stdin or os.devnull, "rb") as source:
+        status, out, err = run(*arguments, stdin=source)
+    check(f"{what}: status", 64, status)
+    if complaint:
+        told = ("the report cannot be written over standard input" if complaint == "standard input"
+                else f"the report and {complaint} cannot be the same file")
+        check(f"{what}: complaint", f"padloom-convert: {told}", (err.splitlines() or [""])[0])
+    check(f"{what}: files as they were", (listing, b"old output", b"old output", False),
+          (open("good.txt", "rb").read(), open("old.pcb", "rb").read(), open("out/good.pcb", "rb").read(),
+           os.path.exists("new.pcb")))
+
 # Options that cannot be read: wrong usage, and no report, since none is known for sure.
 for what, arguments, complaint in [
     ("empty --report=", ["--report=", "good.txt", "x.pcb"], "padloom-convert: option '--report' needs a value"),
