@@ -14,6 +14,7 @@
 #include "app/cli/summary.h"
 #include "app/common/consoletext.h"
 #include "app/common/filesystem.h"
+#include "app/common/outputidentity.h"
 #include "app/common/standardstreams.h"
 #include "app/common/version.h"
 #include "convert/convert.h"
@@ -155,13 +156,19 @@ std::string FailurePlace(const Job& job, const padloom::ConversionReport& report
     return "";
 }
 
+// Whether the report goes to standard output, named "-" or by its file.
+bool ReportOnStandardOutput(const Options& options) {
+    return options.report &&
+           (options.reportPath == "-" || padloom::SameFileAsStandardOutput(options.reportPath));
+}
+
 // Runs the job and tells its outcome in entry as well as to the user.
 int RunJob(const Job& job, const Options& options, bool showProgress, ReportEntry& entry) {
     const std::string source = Shown(job.source, "(standard input)");
     // With the destination or the report on standard output, messages keep
     // out of its way.
     std::FILE* messages =
-        job.destination == "-" || (options.report && options.reportPath == "-") ? stderr : stdout;
+        job.destination == "-" || ReportOnStandardOutput(options) ? stderr : stdout;
     padloom::ConversionReport& report = entry.conversion.emplace();
     padloom::cli::ProgressDisplay progress(
         stderr, showProgress, source,
@@ -260,12 +267,42 @@ bool SamePlace(const std::string& a, const std::string& b) {
     return !name(a).empty() && name(a) == name(b) && padloom::SameFile(folder(a), folder(b));
 }
 
+// Whether the report and a DEST would both be written into standard output's
+// file, either named "-" or by a path to what standard output is.
+bool ReportSharesStandardOutput(const Options& options, const std::vector<Job>& jobs) {
+    std::vector<std::string> destinations;
+    for (const Job& job : jobs) {
+        destinations.push_back(job.destination);
+    }
+    if (jobs.empty() && !options.batch && options.operands.size() >= 2) {
+        destinations.push_back(options.operands[1]);
+    }
+    const auto isOutput = [](const std::string& path) {
+        return path == "-" || (!path.empty() && padloom::SameFileAsStandardOutput(path));
+    };
+    if (!isOutput(options.reportPath)) {
+        return false;
+    }
+    for (const std::string& destination : destinations) {
+        if (isOutput(destination)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Why the report may not go where --report puts it, or nothing: over a
 // SOURCE, a DEST or standard input's file, however each is named, it would
 // take the place of what is read or written.
 std::string ReportPlaceRefusal(const Options& options, const std::vector<Job>& jobs) {
     const std::string& report = options.reportPath;
-    if (!options.report || report == "-") {
+    if (!options.report) {
+        return {};
+    }
+    if (ReportSharesStandardOutput(options, jobs)) {
+        return "the report and DEST cannot both be standard output";
+    }
+    if (report == "-") {
         return {};
     }
     if (padloom::IsStandardInput(report)) {

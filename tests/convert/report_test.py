@@ -169,6 +169,34 @@ for what, arguments, stdin, complaint in place_cases:
           (open("good.txt", "rb").read(), open("old.pcb", "rb").read(), open("out/good.pcb", "rb").read(),
            os.path.exists("new.pcb")))
 
+# The report and DEST both into standard output's file, however either names
+# it, is wrong usage: what is there stays, and neither is written.
+output_cases = [
+    # what, arguments
+    ("report as standard output's file, DEST -", ["-q", "--report=held.out", "good.txt", "-"]),
+    ("report -, DEST as standard output's file", ["--report=-", "good.txt", "held.out"]),
+] + ([] if WINDOWS else [
+    ("report /dev/stdout, DEST -", ["-q", "--report=/dev/stdout", "good.txt", "-"]),
+    ("report -, DEST /dev/stdout", ["--report=-", "good.txt", "/dev/stdout"]),
+])
+for what, arguments in output_cases:
+    open("held.out", "wb").write(b"held")
+    with open("held.out", "ab") as output:
+        done = subprocess.run([TOOL, *arguments], stdout=output, stderr=subprocess.PIPE,
+                              env=dict(os.environ, LC_ALL="C"))
+    check(f"{what}: status and complaint",
+          (64, "padloom-convert: the report and DEST cannot both be standard output"),
+          (done.returncode, (done.stderr.decode().splitlines() or [""])[0]))
+    check(f"{what}: standard output's file as it was", b"held", open("held.out", "rb").read())
+# A report into standard output's file takes every message out of its way.
+with open("held.out", "wb") as output:
+    done = subprocess.run([TOOL, "--report=held.out", "good.txt", "new.pcb"], stdout=output,
+                          stderr=subprocess.PIPE, env=dict(os.environ, LC_ALL="C"))
+check("report as standard output's file: the message on stderr", (0, b"File has been converted.\n"),
+      (done.returncode, done.stderr.replace(b"\r\n", b"\n")))
+valid("report as standard output's file", open("held.out", encoding="utf-8").read())
+os.remove("new.pcb")
+
 # Options that cannot be read: wrong usage, and no report, since none is known for sure.
 for what, arguments, complaint in [
     ("empty --report=", ["--report=", "good.txt", "x.pcb"], "padloom-convert: option '--report' needs a value"),
