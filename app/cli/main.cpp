@@ -163,13 +163,13 @@ bool ReportOnStandardOutput(const Options& options) {
 }
 
 // Runs the job and tells its outcome in entry as well as to the user.
-int RunJob(const Job& job, const Options& options, bool showProgress, ReportEntry& entry) {
+int RunJob(const Job& job, const Options& options, bool showProgress, ReportEntry& entry,
+           padloom::ConversionReport& report) {
     const std::string source = Shown(job.source, "(standard input)");
     // With the destination or the report on standard output, messages keep
     // out of its way.
     std::FILE* messages =
         job.destination == "-" || ReportOnStandardOutput(options) ? stderr : stdout;
-    padloom::ConversionReport& report = entry.conversion.emplace();
     padloom::cli::ProgressDisplay progress(
         stderr, showProgress, source,
         job.source == "-" ? 0 : padloom::cli::RegularFileSize(job.source));
@@ -397,8 +397,9 @@ int main(int argc, char** argv) {
         ReportEntry& entry = entries.emplace_back();
         entry.source = job.source;
         entry.destination = job.destination;
-        entry.status = RunJob(job, options, showProgress, entry);
-        entry.conversion->Progress = nullptr;  // it showed this job's progress
+        padloom::ConversionReport conversion;
+        entry.status = RunJob(job, options, showProgress, entry, conversion);
+        entry.conversion = padloom::CountsOf(conversion);
         if (entry.status != ExitConverted) {
             status = options.batch ? ExitFailed : entry.status;
         }
