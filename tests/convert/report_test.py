@@ -96,6 +96,15 @@ check("25 passed over: counts are -s's", summary_counts(printed[3]), signals["co
 check("25 passed over: 20 numbers", (25, list(range(3, 23))),
       (signals["counts"]["linesPassedOver"], signals["counts"]["passedOverLineNumbers"]))
 
+# A field added later leaves schemaVersion as it is: the schema passes over
+# fields it does not know, in the document and in each object it holds.
+for where in ["document", "entry", "failure", "counts"]:
+    extended = json.loads(open("r.json", encoding="utf-8").read())
+    holder = {"document": extended, "entry": extended["entries"][2], "failure": extended["entries"][2]["failure"],
+              "counts": extended["entries"][0]["counts"]}[where]
+    holder["addedLater"] = True
+    valid(f"a field added later to the {where}", json.dumps(extended))
+
 # Standard output holds the report alone; every message goes to standard error.
 status, out, err = run("--report=-", "-o", "out", "good.txt", "bad.txt")
 check("report on stdout: status", 1, status)
