@@ -105,6 +105,28 @@ for where in ["document", "entry", "failure", "counts"]:
     holder["addedLater"] = True
     valid(f"a field added later to the {where}", json.dumps(extended))
 
+# Each outcome holds what it must and nothing it cannot: documents made wrong
+# from this real one are refused by the schema.
+real = json.loads(open("r.json", encoding="utf-8").read())
+nonsense_cases = [
+    # what, the entry (by index) made wrong, its fields changed
+    ("converted without counts", 0, {"counts": None}),
+    ("converted without bytes written", 0, {"bytesWritten": None}),
+    ("converted without a destination", 0, {"destination": None}),
+    ("converted with a failure", 0, {"failure": {"file": "source", "line": 3}}),
+    ("not-started with a failure", 0, {"outcome": "not-started", "status": 64, "counts": None, "bytesWritten": None,
+                                       "failure": {"file": None, "line": None}}),
+    ("not-started with counts", 0, {"outcome": "not-started", "status": 64, "bytesWritten": None}),
+    ("not-started with bytes written", 0, {"outcome": "not-started", "status": 64, "counts": None}),
+    ("failed without a message", 2, {"message": ""}),
+    ("failed with status 2", 2, {"status": 2}),
+    ("not-a-listing with status 1", 1, {"status": 1}),
+]
+for what, index, fields in nonsense_cases:
+    wrong = json.loads(json.dumps(real))
+    wrong["entries"][index].update(fields)
+    check(f"nonsense refused: {what}", False, validator.is_valid(wrong))
+
 # Standard output holds the report alone; every message goes to standard error.
 status, out, err = run("--report=-", "-o", "out", "good.txt", "bad.txt")
 check("report on stdout: status", 1, status)
