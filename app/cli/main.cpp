@@ -18,6 +18,8 @@
 #include "app/common/standardstreams.h"
 #include "app/common/version.h"
 #include "convert/convert.h"
+#include "render/filereplace.h"
+#include "render/renderfile.h"
 #include "report/reportdocument.h"
 #include "textio/arithmetic/extended.h"
 #include "textio/decimalmark.h"
@@ -323,29 +325,55 @@ std::string ReportPlaceRefusal(const Options& options, const std::vector<Job>& j
     return {};
 }
 
+// The reason in a failure of the picture files' layer, "PATH: cannot create:
+// REASON", told as the core's files tell theirs.
+std::string ReasonOf(const padloom::RenderError& failure) {
+    const std::string text = failure.what();
+    const std::size_t colon = text.rfind(": ");
+    return colon == std::string::npos ? text : text.substr(colon + 2);
+}
+
+// Puts the document in its place, as padloom-render does a picture: a regular
+// file is replaced only once the whole document is written beside it, so that
+// a failure leaves the previous report as it was; standard output, a FIFO or
+// a device is written directly. Gives the failure's reason, or nothing.
+std::string PlaceReport(const std::string& path, const std::string& document) {
+    padloom::PictureFile file;
+    try {
+        file = path == "-" ? padloom::StandardOutputPicture() : padloom::OpenPicture(path);
+    } catch (const padloom::RenderError& failure) {
+        return ReasonOf(failure);
+    }
+    int code = padloom::WritePictureBytes(file.handle, document.data(), document.size());
+    if (file.owned) {
+        const int closing = padloom::ClosePicture(file.handle);
+        code = code != 0 ? code : closing;
+    }
+    if (code != 0) {
+        padloom::RemoveTemporary(file);
+        return padloom::SystemWords(code);
+    }
+    if (!file.temporaryPath.empty()) {
+        try {
+            padloom::ReplaceWithPicture(file, path);
+        } catch (const padloom::RenderError& failure) {
+            padloom::RemoveTemporary(file);
+            return ReasonOf(failure);
+        }
+    }
+    return {};
+}
+
 // Writes the report into its file or standard output; a failure to is told
 // with the system's reason, and changes a status of 0 into 1.
 int WriteReport(const Options& options, int status, const std::vector<ReportEntry>& entries) {
     const std::string document = padloom::ReportDocument(Program, PADLOOM_VERSION, status, entries);
-    const bool toOutput = options.reportPath == "-";
-    int code = 0;
-    try {
-        const padloom::WritableFile file =
-            toOutput ? padloom::OpenStandardOutput() : padloom::OpenForWriting(options.reportPath);
-        code = padloom::WriteBlock(file, document.data(), document.size());
-        if (file.owned) {
-            const int closing = padloom::CloseFile(file.handle);
-            code = code != 0 ? code : closing;
-        }
-    } catch (const padloom::EInOutError& failure) {
-        code = failure.Code();
-    }
-    if (code == 0) {
+    const std::string reason = PlaceReport(options.reportPath, document);
+    if (reason.empty()) {
         return status;
     }
-    const std::string reason = padloom::SystemReason(code);
     Complain(Shown(options.reportPath, "(standard output)"),
-             "the report cannot be written" + (reason.empty() ? "" : " (" + reason + ")"));
+             "the report cannot be written (" + reason + ")");
     return status == ExitConverted ? ExitFailed : status;
 }
 

@@ -256,6 +256,20 @@ status, out, err = run("--report=r.json", "bad.txt", "written.pcb")
 check("failed conversion, report written: status", 1, status)
 check("failed conversion, report written", "failed", valid("single failure", open("r.json").read())["entries"][0]["outcome"])
 
+# A report that cannot be written leaves the previous one as it was, and no
+# file beside it.
+if not WINDOWS:
+    import resource
+    previous = open("r.json", "rb").read()
+    before = sorted(os.listdir("."))
+    done = subprocess.run([TOOL, "-q", "--report=r.json", "good.txt", "-"], capture_output=True,
+                          env=dict(os.environ, LC_ALL="C"),
+                          preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (64, 64)))
+    check("report over the size limit", (1, "padloom-convert: r.json: the report cannot be written (File too large)\n"),
+          (done.returncode, done.stderr.decode()))
+    check("report over the size limit: the previous report and nothing beside it", (previous, before),
+          (open("r.json", "rb").read(), sorted(os.listdir("."))))
+
 # A write failure is the destination's, with no line.
 if not WINDOWS:
     status, out, err = run("--report=r.json", "good.txt", "/dev/full")
