@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -333,11 +334,29 @@ std::string ReasonOf(const padloom::RenderError& failure) {
     return colon == std::string::npos ? text : text.substr(colon + 2);
 }
 
+// Whether the regular file at path is being written by another, as the
+// converter's files take it: it is then not replaced either.
+bool InUseElsewhere(const std::string& path) {
+    std::error_code unknown;
+    if (!std::filesystem::is_regular_file(path, unknown)) {
+        return false;
+    }
+    try {
+        padloom::CloseFile(padloom::OpenForReading(path));
+    } catch (const padloom::EInOutError& failure) {
+        return failure.Code() == padloom::InOutCode::SharingViolation;
+    }
+    return false;
+}
+
 // Puts the document in its place, as padloom-render does a picture: a regular
 // file is replaced only once the whole document is written beside it, so that
 // a failure leaves the previous report as it was; standard output, a FIFO or
 // a device is written directly. Gives the failure's reason, or nothing.
 std::string PlaceReport(const std::string& path, const std::string& document) {
+    if (path != "-" && InUseElsewhere(path)) {
+        return "the file is in use elsewhere";
+    }
     padloom::PictureFile file;
     try {
         file = path == "-" ? padloom::StandardOutputPicture() : padloom::OpenPicture(path);

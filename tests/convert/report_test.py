@@ -270,6 +270,23 @@ if not WINDOWS:
     check("report over the size limit: the previous report and nothing beside it", (previous, before),
           (open("r.json", "rb").read(), sorted(os.listdir("."))))
 
+# The reasons of a report that cannot be written are those of a DEST that
+# cannot: a file in use elsewhere, a closed standard output.
+if not WINDOWS:
+    import fcntl
+    previous = open("r.json", "rb").read()
+    with open("r.json", "rb") as held:
+        fcntl.flock(held, fcntl.LOCK_EX)
+        status, out, err = run("-q", "--report=r.json", "good.txt", "written.pcb")
+    check("report in use elsewhere", (1, "padloom-convert: r.json: the report cannot be written "
+                                         "(the file is in use elsewhere)\n", previous),
+          (status, err, open("r.json", "rb").read()))
+    done = subprocess.run([TOOL, "-q", "--report=-", "good.txt", "written.pcb"], stderr=subprocess.PIPE,
+                          env=dict(os.environ, LC_ALL="C"), preexec_fn=lambda: os.close(1))
+    check("report on a closed standard output",
+          (1, "padloom-convert: (standard output): the report cannot be written (Bad file descriptor)\n"),
+          (done.returncode, done.stderr.decode()))
+
 # A write failure is the destination's, with no line.
 if not WINDOWS:
     status, out, err = run("--report=r.json", "good.txt", "/dev/full")
