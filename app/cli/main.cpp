@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/cli/commandline.h"
@@ -254,20 +255,16 @@ bool SamePlace(const std::string& a, const std::string& b) {
     if (padloom::SameFile(a, b)) {
         return true;
     }
-#ifdef _WIN32
-    constexpr const char* Separators = "/\\";
-#else
-    constexpr const char* Separators = "/";
-#endif
-    const auto folder = [&](const std::string& path) {
-        const std::size_t end = path.find_last_of(Separators);
-        return end == std::string::npos ? std::string(".") : path.substr(0, end + 1);
+    const auto split = [](const std::string& path) {
+        const std::size_t end = path.find_last_of(padloom::cli::PathSeparators());
+        return end == std::string::npos ? std::pair<std::string, std::string>(".", path)
+                                        : std::pair<std::string, std::string>(
+                                              path.substr(0, end + 1), path.substr(end + 1));
     };
-    const auto name = [&](const std::string& path) {
-        const std::size_t end = path.find_last_of(Separators);
-        return end == std::string::npos ? path : path.substr(end + 1);
-    };
-    return !name(a).empty() && name(a) == name(b) && padloom::SameFile(folder(a), folder(b));
+    const auto [folderA, nameA] = split(a);
+    const auto [folderB, nameB] = split(b);
+    return !nameA.empty() && padloom::cli::SameFileName(nameA, nameB) &&
+           padloom::SameFile(folderA, folderB);
 }
 
 // Whether the report and a DEST would both be written into standard output's

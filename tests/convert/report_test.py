@@ -183,7 +183,8 @@ place_cases = [
     ("over a batch DEST", ["-q", "--report=out/good.pcb", "-o", "out", "good.txt"], None, "DEST"),
     ("over SOURCE, nothing planned", ["--report=good.txt", "good.txt"], None, None),
     ("over standard input", ["--report=good.txt", "-", "new.pcb"], "good.txt", "standard input"),
-] + ([] if WINDOWS else [
+] + ([("over a DEST yet to be made, in other letters", ["--report=NEW.PCB", "good.txt", "new.pcb"], None, "DEST")]
+     if WINDOWS else [
     ("over SOURCE through a link", ["--report=link.txt", "good.txt", "new.pcb"], None, "SOURCE"),
     ("over standard input as /dev/stdin", ["--report=/dev/stdin", "-", "new.pcb"], "good.txt", "standard input"),
 ])
