@@ -424,6 +424,7 @@ int main(int argc, char** argv) {
         const bool misplaced = !ReportPlaceRefusal(options, jobs).empty();
         if (options.report && !refused && !misplaced) {
             padloom::SetStandardStreamsAvailable(true);
+            padloom::ReportFileSizeLimitAsFailure();
             WriteReport(options, status, NotStarted(options, complaint.what()));
         }
         return status;

@@ -263,13 +263,18 @@ if not WINDOWS:
     import resource
     previous = open("r.json", "rb").read()
     before = sorted(os.listdir("."))
-    done = subprocess.run([TOOL, "-q", "--report=r.json", "good.txt", "-"], capture_output=True,
-                          env=dict(os.environ, LC_ALL="C"),
-                          preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (64, 64)))
-    check("report over the size limit", (1, "padloom-convert: r.json: the report cannot be written (File too large)\n"),
-          (done.returncode, done.stderr.decode()))
-    check("report over the size limit: the previous report and nothing beside it", (previous, before),
-          (open("r.json", "rb").read(), sorted(os.listdir("."))))
+    for what, arguments, expected in [
+        ("after a conversion", ["good.txt", "-"], 1),
+        ("after wrong usage", ["good.txt"], 64),
+    ]:
+        done = subprocess.run([TOOL, "-q", "--report=r.json", *arguments], capture_output=True,
+                              env=dict(os.environ, LC_ALL="C"),
+                              preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (64, 64)))
+        check(f"report over the size limit {what}",
+              (expected, "padloom-convert: r.json: the report cannot be written (File too large)"),
+              (done.returncode, done.stderr.decode().splitlines()[-1:][0] if done.stderr else ""))
+        check(f"report over the size limit {what}: the previous report and nothing beside it", (previous, before),
+              (open("r.json", "rb").read(), sorted(os.listdir("."))))
 
 # The reasons of a report that cannot be written are those of a DEST that
 # cannot: a file in use elsewhere, a closed standard output.
