@@ -107,7 +107,8 @@ std::string Shown(const std::string& argument, const char* stream) {
 // Whether the destination is the source's own file, however either is named.
 bool DestinationIsSource(const Job& job) {
     if (job.destination == "-") {
-        return false;
+        return job.source == "-" ? padloom::StandardStreamsAreOneFile()
+                                 : padloom::IsStandardOutput(job.source);
     }
     return job.source == "-" ? padloom::IsStandardInput(job.destination)
                              : padloom::SameFile(job.source, job.destination);
@@ -168,9 +169,9 @@ int RunJob(const Job& job, const Options& options, bool showProgress, ReportEntr
         job.source == "-" ? 0 : padloom::cli::RegularFileSize(job.source));
     report.Progress = [&progress](std::uint64_t bytesRead) { progress.Update(bytesRead); };
     try {
-        // Standard input is no file that Create sees open: refused before the
-        // destination is emptied, as the same file named twice is.
-        if (job.source == "-" && DestinationIsSource(job)) {
+        // A standard stream is no file that Create sees open: refused before
+        // the destination is emptied, as the same file named twice is.
+        if ((job.source == "-" || job.destination == "-") && DestinationIsSource(job)) {
             report.FailedFile = padloom::ConversionFile::Destination;
             throw padloom::EInOutError(padloom::InOutCode::SharingViolation);
         }

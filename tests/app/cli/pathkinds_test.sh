@@ -118,6 +118,29 @@ for program in "${programs[@]}"; do
     esac
     cmp -s own."$ext" "$source" || fail "$name standard input as destination: the file changed"
 
+    # Standard output into the source's own file, appended to or opened in
+    # place, also with the source on standard input: refused before a byte is
+    # written, in the same words.
+    for way in append in-place input; do
+        cp "$source" mine."$ext"
+        case $way in
+            append) "$tool" mine."$ext" - >>mine."$ext" 2>stderr ;;
+            in-place) "$tool" mine."$ext" - 1<>mine."$ext" 2>stderr ;;
+            input) "$tool" - - <mine."$ext" 1<>mine."$ext" 2>stderr ;;
+        esac
+        status=$? err=$(cat stderr)
+        check "$name standard output as source ($way): status" 1 "$status"
+        if [ $way = input ]; then board="(standard input)"; else board=mine.$ext; fi
+        case $name in
+            padloom-convert*) check "$name standard output as source ($way): message" \
+                "$name: (standard output): I/O error 32. (the same file as the source)" "$err" ;;
+            *) check "$name standard output as source ($way): message" \
+                "$name: (standard output): the same file as $board; the picture would replace the board" "$err" ;;
+        esac
+        cmp -s mine."$ext" "$source" || fail "$name standard output as source ($way): the file changed"
+        rm -f mine."$ext"
+    done
+
     # A read-only file: refused, left as it was. Wine run as root does not
     # enforce the read-only attribute.
     echo "read-only" >readonly."$ext"
