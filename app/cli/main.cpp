@@ -221,6 +221,24 @@ int RunJob(const Job& job, const Options& options, bool showProgress, ReportEntr
     return ExitConverted;
 }
 
+// A batch whose DEST is another of its SOURCEs (a hard link, another
+// spelling) would empty that source before it is read, or after: refused as a
+// whole, as two SOURCEs of one NAME are. A job's own SOURCE is its own failure.
+void RefuseDestinationsThatAreSources(const std::vector<Job>& jobs) {
+    if (jobs.size() < 2) {
+        return;
+    }
+    for (const Job& job : jobs) {
+        for (const Job& other : jobs) {
+            if (&other != &job && padloom::SameFile(job.destination, other.source)) {
+                throw padloom::cli::UsageError("'" + job.source + "' would write '" +
+                                               job.destination + "', which is the source '" +
+                                               other.source + "'");
+            }
+        }
+    }
+}
+
 // The report's entries before anything ran: every SOURCE the operands name,
 // for a call that wrong usage stopped.
 std::vector<ReportEntry> NotStarted(const Options& options, const std::string& complaint) {
@@ -284,6 +302,7 @@ int main(int argc, char** argv) {
             return ExitConverted;
         }
         jobs = padloom::cli::PlanJobs(options);
+        RefuseDestinationsThatAreSources(jobs);
     } catch (const padloom::cli::UsageError& complaint) {
         const int status = padloom::WrongUsage(Program, complaint.what(), UsageLines);
         // A report refused its place on standard output is not written there.
