@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -61,6 +62,51 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// The named temporary file, removed when SIGINT, SIGTERM or SIGHUP stops the
+// program; signal-safe, so kept in fixed storage.
+char stoppedTemporary[PATH_MAX];
+volatile std::sig_atomic_t temporaryNamed = 0;
+constexpr int StoppingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction previousActions[3];
+
+extern "C" void RemoveTemporaryAndStop(int signal) {
+    if (temporaryNamed != 0) {
+        ::unlink(stoppedTemporary);
+    }
+    ::raise(signal);  // the handler was reset: the signal's own ending
+}
+
+void RemoveWhenStopped(const std::string& temporary) {
+    if (temporary.size() >= sizeof stoppedTemporary) {
+        return;
+    }
+    std::memcpy(stoppedTemporary, temporary.c_str(), temporary.size() + 1);
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporaryAndStop;
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < 3; ++i) {
+        ::sigaction(StoppingSignals[i], nullptr, &previousActions[i]);
+        // A signal ignored (nohup) stays ignored.
+        if (previousActions[i].sa_handler != SIG_IGN) {
+            ::sigaction(StoppingSignals[i], &action, nullptr);
+        }
+    }
+    temporaryNamed = 1;
+}
+
+void ForgetTemporary() {
+    if (temporaryNamed == 0) {
+        return;
+    }
+    temporaryNamed = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (previousActions[i].sa_handler != SIG_IGN) {
+            ::sigaction(StoppingSignals[i], &previousActions[i], nullptr);
+        }
+    }
+}
+
 // A short name nobody else picks in folder: ".pl-" and six random letters,
 // so that a name near the longest a folder takes can be replaced.
 std::string TemporaryName(const std::string& folder) {
@@ -98,17 +144,34 @@ void TakePermissions(int descriptor, const struct stat* replaced) {
     ::fchmod(descriptor, replaced->st_mode & 0777);
 }
 
-// A new, empty file in the folder of the one to replace, under a short name
-// nobody else picks. Gives 0 or errno.
+// A new, empty file in the folder of the one to replace. On Linux it has no
+// name until it is complete, where the file system allows; else a short name
+// nobody else picks, removed if the program is stopped. Gives 0 or errno.
 int CreateBeside(const std::string& replacedPath, const struct stat* replaced, PictureFile& file) {
     const std::string folder = FolderOf(replacedPath);
+#ifdef O_TMPFILE
+    // Named later through /proc/self/fd, which must be there.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        const int descriptor = OpenRetrying(folder.empty() ? "." : folder.c_str(),
+                                            O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (descriptor >= 0) {
+            TakePermissions(descriptor, replaced);
+            file = PictureFile{descriptor, true, {}, replacedPath, true};
+            return 0;
+        }
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            return errno;
+        }
+    }
+#endif
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = TemporaryName(folder);
         const int descriptor =
             OpenRetrying(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | OpenFlags, 0600);
         if (descriptor >= 0) {
+            RemoveWhenStopped(name);
             TakePermissions(descriptor, replaced);
-            file = PictureFile{descriptor, true, name, replacedPath};
+            file = PictureFile{descriptor, true, name, replacedPath, false};
             return 0;
         }
         if (errno != EEXIST) {
@@ -183,7 +246,7 @@ PictureFile OpenDirectly(const std::string& destinationPath) {
         throw RenderError(destinationPath +
                           ": cannot create: not a file, a FIFO or a character device");
     }
-    return PictureFile{descriptor, true, {}, {}};
+    return PictureFile{descriptor, true, {}, {}, false};
 }
 
 }  // namespace
@@ -283,7 +346,7 @@ PictureFile OpenPicture(const std::string& destinationPath) {
     // No new file in its folder: written directly, as padloom-convert writes it.
     ::fcntl(existing, F_SETFL, ::fcntl(existing, F_GETFL) & ~O_NONBLOCK);
     Empty(existing, destinationPath);
-    return PictureFile{existing, true, {}, {}};
+    return PictureFile{existing, true, {}, {}, false};
 }
 
 PictureFile StandardOutputPicture() {
@@ -316,16 +379,39 @@ int ClosePicture(PictureHandle file) {
     return errno;
 }
 
+void NamePicture(PictureFile& file, const std::string& destinationPath) {
+    if (!file.unnamed) {
+        return;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(Descriptor(file.handle));
+    const std::string folder = FolderOf(file.replacedPath);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = TemporaryName(folder);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            RemoveWhenStopped(name);
+            file.temporaryPath = name;
+            file.unnamed = false;
+            return;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    throw RenderError(destinationPath + ": cannot replace: " + std::strerror(errno));
+}
+
 void ReplaceWithPicture(const PictureFile& file, const std::string& destinationPath) {
     if (std::rename(file.temporaryPath.c_str(), file.replacedPath.c_str()) != 0) {
         throw RenderError(destinationPath + ": cannot replace: " + std::strerror(errno));
     }
+    ForgetTemporary();
 }
 
 void RemoveTemporary(const PictureFile& file) {
     if (!file.temporaryPath.empty()) {
         ::unlink(file.temporaryPath.c_str());
     }
+    ForgetTemporary();
 }
 
 }  // namespace padloom

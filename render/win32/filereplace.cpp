@@ -217,6 +217,8 @@ int ClosePicture(PictureHandle file) {
     return ::CloseHandle(Handle(file)) ? 0 : LastCode();
 }
 
+void NamePicture(PictureFile&, const std::string&) {}
+
 void ReplaceWithPicture(const PictureFile& file, const std::string& destinationPath) {
     // Unlike POSIX rename, MoveFileEx replaces an existing file only when asked.
     if (!::MoveFileExW(Wide(file.temporaryPath).c_str(), Wide(file.replacedPath).c_str(),

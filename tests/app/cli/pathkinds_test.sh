@@ -7,13 +7,14 @@
 # the system's reason, which both tools give in the same words. Under Wine (PADLOOM_TARGET_WINDOWS=1) the kinds
 # Windows has: NUL, a file in use elsewhere, a read-only file and a long path
 # instead of the links, FIFOs and devices.
-# Usage: pathkinds_test.sh PADLOOM_CONVERT PADLOOM_RENDER SAMPLE_LISTING SAMPLE_PCB
+# Usage: pathkinds_test.sh PADLOOM_CONVERT PADLOOM_RENDER SAMPLE_LISTING SAMPLE_PCB [GENERATE_LISTING]
 set -u
 export LC_ALL=C.UTF-8
 convert=$(realpath "$1")
 render=$(realpath "$2")
 listing=$(realpath "$3")
 pcb=$(realpath "$4")
+generate=${5:+$(realpath "$5")}
 windows=${PADLOOM_TARGET_WINDOWS:-0}
 work=$(mktemp -d)
 holder=""
@@ -385,6 +386,43 @@ sys.exit(subprocess.run(sys.argv[1:], stdout=w, restore_signals=False).returncod
     fi
     cd ..
 done
+
+# A picture stopped while it is written (SIGTERM, SIGKILL) leaves no file
+# beside the one it would replace, which stays as it was. The board is large,
+# so that the picture is caught mid-write: its new file open and not empty.
+if [ "$windows" != 1 ] && [ -n "$generate" ]; then
+    mkdir stopped && cd stopped
+    "$generate" 50M 1 >big.txt && "$convert" -q big.txt big.pcb && rm big.txt
+    echo "the old picture" >K.svg
+    here=$(pwd -P)
+    for signal in TERM KILL; do
+        "$render" big.pcb K.svg 2>stderr &
+        pid=$!
+        writing=""
+        while [ -z "$writing" ]; do
+            read -r _ _ state _ <"/proc/$pid/stat" 2>/dev/null || break
+            [ "$state" = Z ] && break
+            for fd in /proc/"$pid"/fd/*; do
+                target=$(readlink "$fd") || continue
+                case $target in
+                    "$here"/big.pcb | "$here"/stderr) ;;
+                    "$here"/*) [ "$(stat -L -c %s "$fd" 2>/dev/null || echo 0)" -gt 0 ] && writing=$target ;;
+                esac
+            done
+        done
+        kill -"$signal" "$pid"
+        wait "$pid"
+        status=$?
+        [ -n "$writing" ] || fail "render stopped by SIG$signal: done before it could be stopped"
+        check "render stopped by SIG$signal: status" $((128 + $(kill -l "$signal"))) "$status"
+        check "render stopped by SIG$signal: K.svg" "the old picture" "$(cat K.svg)"
+        check "render stopped by SIG$signal: files" "K.svg big.pcb stderr" "$(ls -A | sort | xargs)"
+    done
+    cd ..
+    rm -rf stopped
+elif [ "$windows" != 1 ]; then
+    echo "render stopped mid-write: left out, no generate_listing given"
+fi
 
 # The reason for one failure is given by both tools in the same words.
 check "closed pipe: the same reason from both tools" "$pipe_reason_pcb" "$pipe_reason_svg"
