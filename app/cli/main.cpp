@@ -107,7 +107,8 @@ std::string Shown(const std::string& argument, const char* stream) {
 // Whether the destination is the source's own file, however either is named.
 bool DestinationIsSource(const Job& job) {
     if (job.destination == "-") {
-        return false;
+        return job.source == "-" ? padloom::StandardStreamsAreOneFile()
+                                 : padloom::IsStandardOutput(job.source);
     }
     return job.source == "-" ? padloom::IsStandardInput(job.destination)
                              : padloom::SameFile(job.source, job.destination);
@@ -168,9 +169,9 @@ int RunJob(const Job& job, const Options& options, bool showProgress, ReportEntr
         job.source == "-" ? 0 : padloom::cli::RegularFileSize(job.source));
     report.Progress = [&progress](std::uint64_t bytesRead) { progress.Update(bytesRead); };
     try {
-        // Standard input is no file that Create sees open: refused before the
-        // destination is emptied, as the same file named twice is.
-        if (job.source == "-" && DestinationIsSource(job)) {
+        // A standard stream is no file that Create sees open: refused before
+        // the destination is emptied, as the same file named twice is.
+        if ((job.source == "-" || job.destination == "-") && DestinationIsSource(job)) {
             report.FailedFile = padloom::ConversionFile::Destination;
             throw padloom::EInOutError(padloom::InOutCode::SharingViolation);
         }
@@ -218,6 +219,24 @@ int RunJob(const Job& job, const Options& options, bool showProgress, ReportEntr
         Print(stderr, padloom::cli::SummaryLine(source, report) + "\n");
     }
     return ExitConverted;
+}
+
+// A batch whose DEST is another of its SOURCEs (a hard link, another
+// spelling) would empty that source before it is read, or after: refused as a
+// whole, as two SOURCEs of one NAME are. A job's own SOURCE is its own failure.
+void RefuseDestinationsThatAreSources(const std::vector<Job>& jobs) {
+    if (jobs.size() < 2) {
+        return;
+    }
+    for (const Job& job : jobs) {
+        for (const Job& other : jobs) {
+            if (&other != &job && padloom::SameFile(job.destination, other.source)) {
+                throw padloom::cli::UsageError("'" + job.source + "' would write '" +
+                                               job.destination + "', which is the source '" +
+                                               other.source + "'");
+            }
+        }
+    }
 }
 
 // The report's entries before anything ran: every SOURCE the operands name,
@@ -283,6 +302,7 @@ int main(int argc, char** argv) {
             return ExitConverted;
         }
         jobs = padloom::cli::PlanJobs(options);
+        RefuseDestinationsThatAreSources(jobs);
     } catch (const padloom::cli::UsageError& complaint) {
         const int status = padloom::WrongUsage(Program, complaint.what(), UsageLines);
         // A report refused its place on standard output is not written there.

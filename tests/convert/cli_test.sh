@@ -327,6 +327,22 @@ good.txt a.pcb b.pcb|expects a SOURCE and a DEST, or -o DIR and SOURCEs
 -o good.txt sub/first.txt|no folder 'good.txt' to convert into
 TABLE
 
+# A DEST that is already another SOURCE of the batch, under another name (a
+# hard link, a symbolic link): wrong usage before anything is read, that
+# source left as it was.
+cp good.txt batch/good.pcb
+ln batch/good.pcb linked.txt
+ln -s batch/good.pcb symlinked.txt
+for other in linked.txt symlinked.txt; do
+    run -q -o batch sub/first.txt good.txt "$other"
+    check "batch DEST a SOURCE [$other]: status" 64 "$status"
+    check "batch DEST a SOURCE [$other]: complaint" \
+        "padloom-convert: 'good.txt' would write 'batch${sep}good.pcb', which is the source '$other'" "$(head -n 1 stderr)"
+    cmp -s good.txt batch/good.pcb || check "batch DEST a SOURCE [$other]: the source changed" "$(cat good.txt)" "$(cat batch/good.pcb)"
+    check "batch DEST a SOURCE [$other]: nothing written" "good.pcb" "$(ls batch)"
+done
+rm -f batch/good.pcb linked.txt symlinked.txt
+
 # An empty operand is wrong usage, not a standard stream (an unset shell
 # variable gives one): nothing is read, converted or written.
 empty_operand() {  # what, arguments...
