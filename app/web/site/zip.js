@@ -19,7 +19,7 @@ const deviceStem = /^(CON|PRN|AUX|NUL|COM[0-9\u00b9\u00b2\u00b3]|LPT[0-9\u00b9\u
 // the name is taken as that from the start, and two names that encode alike
 // are seen as one.
 function wellFormed(name) {
-  return name.replace(/[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/g, "\ufffd");
+  return name.replace(/[\ud800-\udbff][\udc00-\udfff]|[\ud800-\udfff]/g, (unit) => (unit.length === 2 ? unit : "\ufffd"));
 }
 
 // The name a file takes in the zip: one name, not a path, and one that

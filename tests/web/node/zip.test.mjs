@@ -72,6 +72,7 @@ test('names that one system takes as one are kept apart, as "board (2).pcb"', as
     [['con' + ' '.repeat(20) + '.' + 'e'.repeat(245)], ['con' + ' '.repeat(5) + '_.' + 'e'.repeat(245)]],
     // Lone surrogates are written as U+FFFD, so these are one name.
     [['\ud800.pcb', '\udc00.pcb', '\ud83d\ude00.pcb'], ['\ufffd.pcb', '\ufffd (2).pcb', '\u{1f600}.pcb']],
+    [['\ud800\ud83d\ude00\udc00.pcb'], ['\ufffd\u{1f600}\ufffd.pcb']],
   ];
   for (const [names, expected] of cases) {
     assert.deepEqual(await zippedNames(names), expected, names.join(', '));
