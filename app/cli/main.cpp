@@ -66,19 +66,17 @@ constexpr const char* HelpTextAfterRegion =
     "\n"
     "Failures go to standard error with the place they arose; a file failure\n"
     "adds the system's reason in brackets:\n"
-    "  padloom-convert: board.txt:57: 'ZZ' is not a valid integer value.\n"
-    "  padloom-convert: out/board.pcb: Invalid filename. (No such file or directory)\n"
+    "  padloom-convert: board.txt:57: 'ZZ' is not a valid integer value.\n";
+// After the sample file failure and before the examples, both the system's own.
+constexpr const char* HelpTextAfterFailure =
     "  padloom-convert: board.txt:2: Unkown format of file\n"
     "Lines are counted as they are read: LF or CR LF ends a line, a lone CR\n"
     "does not. A failed conversion leaves DEST with what was written before.\n"
     "On a terminal, a conversion that takes longer than a second shows its\n"
     "progress on standard error.\n"
     "\n"
-    "Examples:\n"
-    "  padloom-convert board.txt board.pcb\n"
-    "  padloom-convert -s board.txt - | gzip >board.pcb.gz\n"
-    "  padloom-convert -q -o out listings/*.txt\n"
-    "  padloom-convert --decimal-mark=, board.txt board.pcb\n"
+    "Examples:\n";
+constexpr const char* HelpTextAfterExamples =
     "\n"
     "Exit status: 0 converted (in a batch: every SOURCE), 1 failed, 2 not a\n"
     "board listing (in a batch: 1), 64 wrong usage. When DEST is standard\n"
@@ -294,7 +292,10 @@ int main(int argc, char** argv) {
         if (options.help) {
             Print(stdout, std::string(UsageLines) + HelpText + "                        (" +
                               std::string(padloom::cli::RegionalSettingsPlace()) + ")\n" +
-                              HelpTextAfterRegion);
+                              HelpTextAfterRegion +
+                              std::string(padloom::cli::HelpFileFailureSample()) +
+                              HelpTextAfterFailure + std::string(padloom::cli::HelpExamples()) +
+                              HelpTextAfterExamples);
             return ExitConverted;
         }
         if (options.version) {
