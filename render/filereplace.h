@@ -40,6 +40,9 @@ struct PictureFile {
     bool owned = true;  // false for standard output, which is never closed
     std::string temporaryPath;
     std::string replacedPath;
+    // The new file has no name yet (Linux's O_TMPFILE), so that nothing is
+    // left when the program is stopped; NamePicture gives it temporaryPath.
+    bool unnamed = false;
 };
 
 // Opens the destination as what it is (see PictureFile). A folder or a file of
@@ -54,6 +57,10 @@ int WritePictureBytes(PictureHandle file, const char* data, std::size_t size);
 // Closes the file; gives 0 or the failure's code (the file is released all
 // the same).
 int ClosePicture(PictureHandle file);
+
+// Gives a complete picture that has no name yet its temporaryPath, before it
+// is closed: "PATH: cannot replace: REASON". Nothing for any other file.
+void NamePicture(PictureFile& file, const std::string& destinationPath);
 
 // Renames the complete temporary file onto the file it replaces:
 // "PATH: cannot replace: REASON", destinationPath being PATH.

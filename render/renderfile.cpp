@@ -192,6 +192,9 @@ public:
         std::ostream out(&buffer);
         Draw(source, out);
         int failure = buffer.Flush();
+        if (failure == 0) {
+            NamePicture(file_, destinationPath);
+        }
         if (file_.owned) {
             file_.owned = false;
             if (const int closed = ClosePicture(file_.handle); failure == 0) {

@@ -71,19 +71,17 @@ constexpr const char* HelpTextAfterRegion =
     "\n"
     "Failures go to standard error with the place they arose; a file failure\n"
     "adds the system's reason in brackets:\n"
-    "  padloom-convert: board.txt:57: 'ZZ' is not a valid integer value.\n"
-    "  padloom-convert: out/board.pcb: Invalid filename. (No such file or directory)\n"
+    "  padloom-convert: board.txt:57: 'ZZ' is not a valid integer value.\n";
+// After the sample file failure and before the examples, both the system's own.
+constexpr const char* HelpTextAfterFailure =
     "  padloom-convert: board.txt:2: Unkown format of file\n"
     "Lines are counted as they are read: LF or CR LF ends a line, a lone CR\n"
     "does not. A failed conversion leaves DEST with what was written before.\n"
     "On a terminal, a conversion that takes longer than a second shows its\n"
     "progress on standard error.\n"
     "\n"
-    "Examples:\n"
-    "  padloom-convert board.txt board.pcb\n"
-    "  padloom-convert -s board.txt - | gzip >board.pcb.gz\n"
-    "  padloom-convert -q -o out listings/*.txt\n"
-    "  padloom-convert --decimal-mark=, board.txt board.pcb\n"
+    "Examples:\n";
+constexpr const char* HelpTextAfterExamples =
     "\n"
     "Exit status: 0 converted (in a batch: every SOURCE), 1 failed, 2 not a\n"
     "board listing (in a batch: 1), 64 wrong usage. When DEST is standard\n"
@@ -112,7 +110,8 @@ std::string Shown(const std::string& argument, const char* stream) {
 // Whether the destination is the source's own file, however either is named.
 bool DestinationIsSource(const Job& job) {
     if (job.destination == "-") {
-        return false;
+        return job.source == "-" ? padloom::StandardStreamsAreOneFile()
+                                 : padloom::IsStandardOutput(job.source);
     }
     return job.source == "-" ? padloom::IsStandardInput(job.destination)
                              : padloom::SameFile(job.source, job.destination);
@@ -179,9 +178,9 @@ int RunJob(const Job& job, const Options& options, bool showProgress, ReportEntr
         job.source == "-" ? 0 : padloom::cli::RegularFileSize(job.source));
     report.Progress = [&progress](std::uint64_t bytesRead) { progress.Update(bytesRead); };
     try {
-        // Standard input is no file that Create sees open: refused before the
-        // destination is emptied, as the same file named twice is.
-        if (job.source == "-" && DestinationIsSource(job)) {
+        // A standard stream is no file that Create sees open: refused before
+        // the destination is emptied, as the same file named twice is.
+        if ((job.source == "-" || job.destination == "-") && DestinationIsSource(job)) {
             report.FailedFile = padloom::ConversionFile::Destination;
             throw padloom::EInOutError(padloom::InOutCode::SharingViolation);
         }
@@ -229,6 +228,24 @@ int RunJob(const Job& job, const Options& options, bool showProgress, ReportEntr
         Print(stderr, padloom::cli::SummaryLine(source, report) + "\n");
     }
     return ExitConverted;
+}
+
+// A batch whose DEST is another of its SOURCEs (a hard link, another
+// spelling) would empty that source before it is read, or after: refused as a
+// whole, as two SOURCEs of one NAME are. A job's own SOURCE is its own failure.
+void RefuseDestinationsThatAreSources(const std::vector<Job>& jobs) {
+    if (jobs.size() < 2) {
+        return;
+    }
+    for (const Job& job : jobs) {
+        for (const Job& other : jobs) {
+            if (&other != &job && padloom::SameFile(job.destination, other.source)) {
+                throw padloom::cli::UsageError("'" + job.source + "' would write '" +
+                                               job.destination + "', which is the source '" +
+                                               other.source + "'");
+            }
+        }
+    }
 }
 
 // The report's entries before anything ran: every SOURCE the operands name,
@@ -404,7 +421,10 @@ int main(int argc, char** argv) {
         if (options.help) {
             Print(stdout, std::string(UsageLines) + HelpText + "                        (" +
                               std::string(padloom::cli::RegionalSettingsPlace()) + ")\n" +
-                              HelpTextAfterRegion);
+                              HelpTextAfterRegion +
+                              std::string(padloom::cli::HelpFileFailureSample()) +
+                              HelpTextAfterFailure + std::string(padloom::cli::HelpExamples()) +
+                              HelpTextAfterExamples);
             return ExitConverted;
         }
         if (options.version) {
@@ -412,6 +432,7 @@ int main(int argc, char** argv) {
             return ExitConverted;
         }
         jobs = padloom::cli::PlanJobs(options);
+        RefuseDestinationsThatAreSources(jobs);
         if (const std::string refusal = ReportPlaceRefusal(options, jobs); !refusal.empty()) {
             throw padloom::cli::UsageError(refusal);
         }

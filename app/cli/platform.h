@@ -26,6 +26,12 @@ char PreferredSeparator();
 // as the help names it.
 std::string_view RegionalSettingsPlace();
 
+// The help's sample of a file failure (an output folder that does not
+// exist), with this system's reason, and its examples, as this system's
+// shell takes them.
+std::string_view HelpFileFailureSample();
+std::string_view HelpExamples();
+
 // Whether two file names name the same file in one folder.
 bool SameFileName(std::string_view a, std::string_view b);
 

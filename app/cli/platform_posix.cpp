@@ -35,6 +35,17 @@ std::string_view RegionalSettingsPlace() {
     return "LC_ALL, LC_NUMERIC, LANG";
 }
 
+std::string_view HelpFileFailureSample() {
+    return "  padloom-convert: out/board.pcb: Invalid filename. (No such file or directory)\n";
+}
+
+std::string_view HelpExamples() {
+    return "  padloom-convert board.txt board.pcb\n"
+           "  padloom-convert -s board.txt - | gzip >board.pcb.gz\n"
+           "  padloom-convert -q -o out listings/*.txt\n"
+           "  padloom-convert --decimal-mark=, board.txt board.pcb\n";
+}
+
 bool SameFileName(std::string_view a, std::string_view b) {
     return a == b;
 }

@@ -39,6 +39,21 @@ std::string_view RegionalSettingsPlace() {
     return "Control Panel, Region";
 }
 
+std::string_view HelpFileFailureSample() {
+    return "  padloom-convert: out\\board.pcb: Invalid filename. (Path not found)\n";
+}
+
+// The command prompt hands "*" on as it is and the program does not expand
+// it, so a batch of every listing in a folder goes through "for" (%%f in a
+// batch file).
+std::string_view HelpExamples() {
+    return "  padloom-convert board.txt board.pcb\n"
+           "  padloom-convert -s board.txt - | more\n"
+           "  padloom-convert -q -o out listings\\first.txt listings\\second.txt\n"
+           "  for %f in (listings\\*.txt) do padloom-convert -q -o out \"%f\"\n"
+           "  padloom-convert --decimal-mark=, board.txt board.pcb\n";
+}
+
 namespace {
 
 std::wstring Wide(std::string_view text) {

@@ -17,6 +17,14 @@ bool SameFile(const std::string& a, const std::string& b);
 // writing it takes nothing from what is read. False when path is missing.
 bool IsStandardInput(const std::string& path);
 
+// The same for standard output, so that a source is refused when the output
+// would be written into it (`>> board.txt`, `1<>board.txt`).
+bool IsStandardOutput(const std::string& path);
+
+// Whether standard input and standard output are one regular file
+// (`- - <f 1<>f`).
+bool StandardStreamsAreOneFile();
+
 // A write beyond the process's file size limit fails with a code the program
 // reports rather than ending it by a signal (SIGXFSZ on POSIX). Called at
 // start.

@@ -14,12 +14,32 @@ bool SameFile(const std::string& a, const std::string& b) {
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+namespace {
+
+bool IsFileOf(int descriptor, const std::string& path) {
+    struct stat stream;
+    struct stat file;
+    return ::fstat(descriptor, &stream) == 0 && !S_ISCHR(stream.st_mode) &&
+           ::stat(path.c_str(), &file) == 0 && stream.st_dev == file.st_dev &&
+           stream.st_ino == file.st_ino;
+}
+
+}  // namespace
+
 bool IsStandardInput(const std::string& path) {
+    return IsFileOf(STDIN_FILENO, path);
+}
+
+bool IsStandardOutput(const std::string& path) {
+    return IsFileOf(STDOUT_FILENO, path);
+}
+
+bool StandardStreamsAreOneFile() {
+    // A socket or a terminal may well be both; only a file can be emptied.
     struct stat input;
-    struct stat destination;
-    return ::fstat(STDIN_FILENO, &input) == 0 && !S_ISCHR(input.st_mode) &&
-           ::stat(path.c_str(), &destination) == 0 && input.st_dev == destination.st_dev &&
-           input.st_ino == destination.st_ino;
+    struct stat output;
+    return ::fstat(STDIN_FILENO, &input) == 0 && ::fstat(STDOUT_FILENO, &output) == 0 &&
+           S_ISREG(input.st_mode) && input.st_dev == output.st_dev && input.st_ino == output.st_ino;
 }
 
 void ReportFileSizeLimitAsFailure() {

@@ -33,16 +33,30 @@ bool SameFile(const std::string& a, const std::string& b) {
            first.nFileIndexLow == second.nFileIndexLow;
 }
 
-bool IsStandardInput(const std::string& path) {
-    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
-    // A pipe or a console has no file identity; only a disk file can be emptied.
-    if (input == nullptr || input == INVALID_HANDLE_VALUE ||
-        ::GetFileType(input) != FILE_TYPE_DISK) {
-        return false;
-    }
+namespace {
+
+// The identity of a standard handle that is a disk file; false for a pipe or
+// a console, which have none and cannot be emptied.
+bool StreamIdentity(DWORD stream, FILE_ID_INFO& identity) {
+    const HANDLE handle = ::GetStdHandle(stream);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+           ::GetFileType(handle) == FILE_TYPE_DISK &&
+           ::GetFileInformationByHandleEx(handle, FileIdInfo, &identity, sizeof identity);
+}
+
+// Wine gives a standard handle it inherited from a Unix shell no volume
+// serial number (0), nor any answer to GetFileInformationByHandle: there the
+// file's identifier alone decides.
+bool SameIdentity(const FILE_ID_INFO& stream, const FILE_ID_INFO& file) {
+    const bool sameVolume =
+        stream.VolumeSerialNumber == 0 || stream.VolumeSerialNumber == file.VolumeSerialNumber;
+    return sameVolume && std::memcmp(&stream.FileId, &file.FileId, sizeof stream.FileId) == 0;
+}
+
+bool IsFileOf(DWORD stream, const std::string& path) {
     FILE_ID_INFO first;
     FILE_ID_INFO second;
-    if (!::GetFileInformationByHandleEx(input, FileIdInfo, &first, sizeof first)) {
+    if (!StreamIdentity(stream, first)) {
         return false;
     }
     const HANDLE file =
@@ -53,13 +67,24 @@ bool IsStandardInput(const std::string& path) {
     }
     const bool known = ::GetFileInformationByHandleEx(file, FileIdInfo, &second, sizeof second);
     ::CloseHandle(file);
-    // Wine gives a standard handle it inherited from a Unix shell no volume
-    // serial number (0), nor any answer to GetFileInformationByHandle: there
-    // the file's identifier alone decides.
-    const bool sameVolume =
-        first.VolumeSerialNumber == 0 || first.VolumeSerialNumber == second.VolumeSerialNumber;
-    return known && sameVolume &&
-           std::memcmp(&first.FileId, &second.FileId, sizeof first.FileId) == 0;
+    return known && SameIdentity(first, second);
+}
+
+}  // namespace
+
+bool IsStandardInput(const std::string& path) {
+    return IsFileOf(STD_INPUT_HANDLE, path);
+}
+
+bool IsStandardOutput(const std::string& path) {
+    return IsFileOf(STD_OUTPUT_HANDLE, path);
+}
+
+bool StandardStreamsAreOneFile() {
+    FILE_ID_INFO input;
+    FILE_ID_INFO output;
+    return StreamIdentity(STD_INPUT_HANDLE, input) && StreamIdentity(STD_OUTPUT_HANDLE, output) &&
+           SameIdentity(input, output);
 }
 
 // Windows has no file size limit of a process.

@@ -80,12 +80,15 @@ int main(int argc, char** argv) {
     }
     // A picture over its own board would lose the board: compared as files,
     // so "board.pcb" and "./board.pcb" are one.
-    const bool itself =
-        paths[1] != "-" && (paths[0] == "-" ? padloom::IsStandardInput(paths[1])
-                                            : padloom::SameFile(paths[0], paths[1]));
+    const bool fromInput = paths[0] == "-";
+    const bool itself = paths[1] == "-" ? (fromInput ? padloom::StandardStreamsAreOneFile()
+                                                     : padloom::IsStandardOutput(paths[0]))
+                                        : (fromInput ? padloom::IsStandardInput(paths[1])
+                                                     : padloom::SameFile(paths[0], paths[1]));
     if (itself) {
-        const std::string board = paths[0] == "-" ? "(standard input)" : paths[0];
-        Print(stderr, "padloom-render: " + paths[1] + ": the same file as " + board +
+        const std::string board = fromInput ? "(standard input)" : paths[0];
+        const std::string picture = paths[1] == "-" ? "(standard output)" : paths[1];
+        Print(stderr, "padloom-render: " + picture + ": the same file as " + board +
                           "; the picture would replace the board\n");
         return ExitFailed;
     }

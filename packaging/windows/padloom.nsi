@@ -6,8 +6,9 @@
 ; silent; /DESKTOPSHORTCUT and /ADDTOPATH choose the two options in a silent
 ; install). A reinstall goes into the same folder and keeps the options that
 ; were chosen before. The uninstaller takes away the same list in reverse,
-; and the folders above it that the setup made once they are empty, and
-; leaves any other file in the folder where it is.
+; and the folder and those above it that the setup made, once they are
+; empty; a folder that was there before the setup stays. It leaves any other
+; file in the folder where it is.
 ;
 ; Exit codes. Setup: 0 installed; 1 cancelled; 2 nothing changed, Padloom
 ; runs; 3 installed, but the PATH option could not be carried out. Uninstall:
@@ -31,7 +32,7 @@ RequestExecutionLevel admin
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Padloom"
 ; Holds the PATH entry the installer added, while it is there, and the
-; highest folder it made for $INSTDIR.
+; highest folder it made for $INSTDIR, $INSTDIR itself included.
 !define SETTINGS_KEY "Software\Padloom"
 !define APPLICATION_KEY "Software\Classes\Applications\padloom.exe"
 !define PROGID "Padloom.BoardListing"
@@ -263,8 +264,9 @@ Function AddToPath
 FunctionEnd
 
 ; Before $INSTDIR is made: records the highest folder of its path that does
-; not exist yet (C:\Tools for C:\Tools\Padloom on a drive without C:\Tools),
-; for the uninstaller to take away once it is empty. A reinstall into a
+; not exist yet (C:\Tools for C:\Tools\Padloom on a drive without C:\Tools,
+; $INSTDIR when only it is new), for the uninstaller to take away once it is
+; empty; nothing for a folder that is there already. A reinstall into a
 ; folder that exists keeps what an earlier install recorded, as long as that
 ; folder still holds $INSTDIR.
 Function RecordFoldersToMake
@@ -292,9 +294,10 @@ FunctionEnd
 ; Whether the uninstaller and its folder go only at the next restart.
 Var RemovedAtRestart
 
-; After $INSTDIR is removed: the folders above it up to the one the setup
-; made, each only when empty; at the next restart, after $INSTDIR, when
-; that goes only then.
+; After the files are removed: $INSTDIR and the folders above it up to the
+; one the setup made, each only when empty; at the next restart, after the
+; uninstaller, when that goes only then. None of them when the setup made
+; none: a folder of the user's stays, even empty.
 Function un.RemoveMadeFolders
     ReadRegStr $1 HKLM "${SETTINGS_KEY}" "MadeFolder"
     DeleteRegValue HKLM "${SETTINGS_KEY}" "MadeFolder"
@@ -303,17 +306,18 @@ Function un.RemoveMadeFolders
     StrCpy $3 "$INSTDIR\" $2
     ${If} $1 == ""
     ${OrIf} $3 != "$1\"
-        Return  ; none, or not above this folder
+        Return  ; none, or not this folder or above it
     ${EndIf}
     StrCpy $0 $INSTDIR
-    ${DoWhile} $0 != $1
-        ${GetParent} $0 $0
+    ${Do}
         ${If} $RemovedAtRestart == 1
             RMDir /REBOOTOK $0
         ${Else}
             RMDir $0
             ${IfThen} ${FileExists} "$0\*.*" ${|} ${ExitDo} ${|}
         ${EndIf}
+        ${IfThen} $0 == $1 ${|} ${ExitDo} ${|}
+        ${GetParent} $0 $0
     ${Loop}
 FunctionEnd
 
@@ -540,12 +544,9 @@ Section "Uninstall"
     RMDir "$INSTDIR\examples"
     ; Last: nothing of NSIS's data is read after it.
     Call un.RemoveItself
-    ; Only when empty: a file of the user's keeps the folder.
     ${If} $RemovedAtRestart == 1
-        RMDir /REBOOTOK "$INSTDIR"
         SetErrorLevel ${EXIT_REMOVED_AT_RESTART}
-    ${Else}
-        RMDir "$INSTDIR"
     ${EndIf}
+    ; Only when empty: a file of the user's keeps the folder.
     Call un.RemoveMadeFolders
 SectionEnd

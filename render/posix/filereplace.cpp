@@ -2,11 +2,13 @@
 #include "render/filereplace.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -23,10 +25,10 @@ int Descriptor(PictureHandle file) {
     return static_cast<int>(file);
 }
 
-int OpenRetrying(const char* name, int flags) {
+int OpenRetrying(const char* name, int flags, mode_t mode = 0) {
     int descriptor;
     do {
-        descriptor = ::open(name, flags);
+        descriptor = ::open(name, flags, mode);
     } while (descriptor < 0 && errno == EINTR);
     return descriptor;
 }
@@ -54,29 +56,197 @@ std::string FollowLinks(std::string path) {
     return path;
 }
 
-// A new, empty file beside the one to replace, under a name nobody else picks,
-// with the permissions a new file usually gets.
-PictureFile CreateBeside(const std::string& replacedPath, const std::string& destinationPath) {
-    const std::size_t slash = replacedPath.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : replacedPath.substr(0, slash + 1);
-    const std::string name =
-        slash == std::string::npos ? replacedPath : replacedPath.substr(slash + 1);
-    const std::string pattern = folder + "." + name + ".XXXXXX";
-    std::vector<char> temporary(pattern.begin(), pattern.end());
-    temporary.push_back('\0');
-    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (descriptor < 0) {
-        throw RenderError(destinationPath + ": cannot create: " + std::strerror(errno));
+// The folder a file is in, with its slash ("" for the current one).
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The named temporary file, removed when SIGINT, SIGTERM or SIGHUP stops the
+// program; signal-safe, so kept in fixed storage.
+char stoppedTemporary[PATH_MAX];
+volatile std::sig_atomic_t temporaryNamed = 0;
+constexpr int StoppingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction previousActions[3];
+
+extern "C" void RemoveTemporaryAndStop(int signal) {
+    if (temporaryNamed != 0) {
+        ::unlink(stoppedTemporary);
     }
-    // mkstemp makes the file private; the picture gets the usual permissions.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(descriptor, 0666 & ~mask);
-    return PictureFile{descriptor, true, temporary.data(), replacedPath};
+    ::raise(signal);  // the handler was reset: the signal's own ending
+}
+
+void RemoveWhenStopped(const std::string& temporary) {
+    if (temporary.size() >= sizeof stoppedTemporary) {
+        return;
+    }
+    std::memcpy(stoppedTemporary, temporary.c_str(), temporary.size() + 1);
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporaryAndStop;
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < 3; ++i) {
+        ::sigaction(StoppingSignals[i], nullptr, &previousActions[i]);
+        // A signal ignored (nohup) stays ignored.
+        if (previousActions[i].sa_handler != SIG_IGN) {
+            ::sigaction(StoppingSignals[i], &action, nullptr);
+        }
+    }
+    temporaryNamed = 1;
+}
+
+void ForgetTemporary() {
+    if (temporaryNamed == 0) {
+        return;
+    }
+    temporaryNamed = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (previousActions[i].sa_handler != SIG_IGN) {
+            ::sigaction(StoppingSignals[i], &previousActions[i], nullptr);
+        }
+    }
+}
+
+// A short name nobody else picks in folder: ".pl-" and six random letters,
+// so that a name near the longest a folder takes can be replaced.
+std::string TemporaryName(const std::string& folder) {
+    static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char random[6];
+    std::size_t got = 0;
+    while (got < sizeof random) {
+        const ssize_t n = ::getrandom(random + got, sizeof random - got, 0);
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    static unsigned counter = 0;
+    std::string name = folder + ".pl-";
+    for (std::size_t i = 0; i < sizeof random; ++i) {
+        const unsigned value = (i < got ? random[i] : 0) + (++counter) * 7 + ::getpid();
+        name += Letters[value % (sizeof Letters - 1)];
+    }
+    return name;
+}
+
+// The new file takes the permissions of the file it replaces, and as root its
+// owner too; a new file gets those a new file usually gets.
+void TakePermissions(int descriptor, const struct stat* replaced) {
+    if (replaced == nullptr) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(descriptor, 0666 & ~mask);
+        return;
+    }
+    if (::geteuid() == 0) {
+        (void)::fchown(descriptor, replaced->st_uid, replaced->st_gid);
+    }
+    ::fchmod(descriptor, replaced->st_mode & 0777);
+}
+
+// A new, empty file in the folder of the one to replace. On Linux it has no
+// name until it is complete, where the file system allows; else a short name
+// nobody else picks, removed if the program is stopped. Gives 0 or errno.
+int CreateBeside(const std::string& replacedPath, const struct stat* replaced, PictureFile& file) {
+    const std::string folder = FolderOf(replacedPath);
+#ifdef O_TMPFILE
+    // Named later through /proc/self/fd, which must be there.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        const int descriptor = OpenRetrying(folder.empty() ? "." : folder.c_str(),
+                                            O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (descriptor >= 0) {
+            TakePermissions(descriptor, replaced);
+            file = PictureFile{descriptor, true, {}, replacedPath, true};
+            return 0;
+        }
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            return errno;
+        }
+    }
+#endif
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = TemporaryName(folder);
+        const int descriptor =
+            OpenRetrying(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | OpenFlags, 0600);
+        if (descriptor >= 0) {
+            RemoveWhenStopped(name);
+            TakePermissions(descriptor, replaced);
+            file = PictureFile{descriptor, true, name, replacedPath, false};
+            return 0;
+        }
+        if (errno != EEXIST) {
+            return errno;
+        }
+    }
+    return EEXIST;
 }
 
 bool IsStream(mode_t mode) {
     return S_ISFIFO(mode) || S_ISCHR(mode);
+}
+
+// A name of an open descriptor (/dev/stdout, /dev/fd/N, /proc/self/fd/N),
+// not of a place: what it opens is written directly, as it is, never beside.
+bool NamesDescriptor(const std::string& path) {
+    for (const char* name : {"/dev/stdout", "/dev/stderr", "/dev/stdin"}) {
+        if (path == name) {
+            return true;
+        }
+    }
+    for (const char* folder : {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/"}) {
+        if (path.rfind(folder, 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A regular file written directly: emptied first, as padloom-convert empties
+// it.
+void Empty(int descriptor, const std::string& destinationPath) {
+    int result;
+    do {
+        result = ::ftruncate(descriptor, 0);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        const int code = errno;
+        ::close(descriptor);
+        throw RenderError(destinationPath + ": cannot create: " + std::strerror(code));
+    }
+}
+
+// Whether a regular file without write bits is refused though root may
+// write it: it is meant to stay as it is.
+bool ReadOnly(const struct stat& status) {
+    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// What the kernel opens for the name, written as it is: a FIFO, a device, or
+// a file that a descriptor's name leads to.
+PictureFile OpenDirectly(const std::string& destinationPath) {
+    // A FIFO waits here for its reader.
+    const int descriptor = OpenRetrying(destinationPath.c_str(), O_WRONLY | OpenFlags, 0);
+    if (descriptor < 0) {
+        throw RenderError(destinationPath + ": cannot create: " + std::strerror(errno));
+    }
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0) {
+        const int code = errno;
+        ::close(descriptor);
+        throw RenderError(destinationPath + ": cannot create: " + std::strerror(code));
+    }
+    if (S_ISREG(status.st_mode)) {
+        if (ReadOnly(status)) {
+            ::close(descriptor);
+            throw RenderError(destinationPath + ": cannot create: " + std::strerror(EACCES));
+        }
+        Empty(descriptor, destinationPath);
+    } else if (!IsStream(status.st_mode)) {
+        ::close(descriptor);
+        throw RenderError(destinationPath +
+                          ": cannot create: not a file, a FIFO or a character device");
+    }
+    return PictureFile{descriptor, true, {}, {}, false};
 }
 
 }  // namespace
@@ -117,40 +287,66 @@ int ReadBoardBytes(PictureHandle file, char* data, std::size_t size, std::size_t
 }
 
 PictureFile OpenPicture(const std::string& destinationPath) {
-    const std::string replaced = FollowLinks(destinationPath);
+    if (NamesDescriptor(destinationPath)) {
+        return OpenDirectly(destinationPath);
+    }
+    // What the kernel opens decides, links followed as it follows them.
     struct stat status;
-    if (::stat(replaced.c_str(), &status) != 0) {
+    if (::stat(destinationPath.c_str(), &status) != 0) {
         if (errno != ENOENT) {
             throw RenderError(destinationPath + ": cannot create: " + std::strerror(errno));
         }
-        return CreateBeside(replaced, destinationPath);  // a missing folder is its failure
-    }
-    if (S_ISREG(status.st_mode)) {
-        // A rename would replace a read-only file, even one that root may not
-        // write otherwise: it is refused as the converter refuses it.
-        if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-            throw RenderError(destinationPath + ": cannot create: " + std::strerror(EACCES));
+        PictureFile file;
+        if (const int code = CreateBeside(FollowLinks(destinationPath), nullptr, file);
+            code != 0) {  // a missing folder is its failure
+            throw RenderError(destinationPath + ": cannot create: " + std::strerror(code));
         }
-        return CreateBeside(replaced, destinationPath);
+        return file;
     }
     if (S_ISDIR(status.st_mode)) {
         throw RenderError(destinationPath + ": cannot create: " + std::strerror(EISDIR));
     }
-    if (!IsStream(status.st_mode)) {
-        throw RenderError(destinationPath +
-                          ": cannot create: not a file, a FIFO or a character device");
+    if (!S_ISREG(status.st_mode)) {
+        if (!IsStream(status.st_mode)) {
+            throw RenderError(destinationPath +
+                              ": cannot create: not a file, a FIFO or a character device");
+        }
+        return OpenDirectly(destinationPath);
     }
-    // Neither emptied nor created: what is there is written as it is. A FIFO
-    // waits here for its reader.
-    const int descriptor = OpenRetrying(destinationPath.c_str(), O_WRONLY | OpenFlags);
-    if (descriptor < 0) {
+    // A rename would replace a file root may not write otherwise: refused as
+    // the converter refuses it.
+    if (ReadOnly(status)) {
+        throw RenderError(destinationPath + ": cannot create: " + std::strerror(EACCES));
+    }
+    // Replaced only where the kernel lets it be written: its permissions, and
+    // a link another user left in a sticky folder.
+    const int existing = OpenRetrying(destinationPath.c_str(), O_WRONLY | O_NONBLOCK | OpenFlags);
+    if (existing < 0) {
         throw RenderError(destinationPath + ": cannot create: " + std::strerror(errno));
     }
-    if (::fstat(descriptor, &status) != 0 || !IsStream(status.st_mode)) {
-        ::close(descriptor);
+    const std::string replaced = FollowLinks(destinationPath);
+    struct stat opened;
+    struct stat named;
+    if (::fstat(existing, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        ::lstat(replaced.c_str(), &named) != 0 || named.st_dev != opened.st_dev ||
+        named.st_ino != opened.st_ino) {
+        ::close(existing);
         throw RenderError(destinationPath + ": cannot create: changed while it was opened");
     }
-    return PictureFile{descriptor, true, {}, {}};
+    PictureFile file;
+    const int code = CreateBeside(replaced, &opened, file);
+    if (code == 0) {
+        ::close(existing);
+        return file;
+    }
+    if (code != EACCES && code != EPERM && code != EROFS) {
+        ::close(existing);
+        throw RenderError(destinationPath + ": cannot create: " + std::strerror(code));
+    }
+    // No new file in its folder: written directly, as padloom-convert writes it.
+    ::fcntl(existing, F_SETFL, ::fcntl(existing, F_GETFL) & ~O_NONBLOCK);
+    Empty(existing, destinationPath);
+    return PictureFile{existing, true, {}, {}, false};
 }
 
 PictureFile StandardOutputPicture() {
@@ -183,16 +379,39 @@ int ClosePicture(PictureHandle file) {
     return errno;
 }
 
+void NamePicture(PictureFile& file, const std::string& destinationPath) {
+    if (!file.unnamed) {
+        return;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(Descriptor(file.handle));
+    const std::string folder = FolderOf(file.replacedPath);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = TemporaryName(folder);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            RemoveWhenStopped(name);
+            file.temporaryPath = name;
+            file.unnamed = false;
+            return;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    throw RenderError(destinationPath + ": cannot replace: " + std::strerror(errno));
+}
+
 void ReplaceWithPicture(const PictureFile& file, const std::string& destinationPath) {
     if (std::rename(file.temporaryPath.c_str(), file.replacedPath.c_str()) != 0) {
         throw RenderError(destinationPath + ": cannot replace: " + std::strerror(errno));
     }
+    ForgetTemporary();
 }
 
 void RemoveTemporary(const PictureFile& file) {
     if (!file.temporaryPath.empty()) {
         ::unlink(file.temporaryPath.c_str());
     }
+    ForgetTemporary();
 }
 
 }  // namespace padloom

@@ -54,17 +54,16 @@ std::string Failure(const std::string& path, const char* step, int code) {
 }
 
 // A new, empty file beside the one to replace, named after the process and a
-// counter; CREATE_NEW refuses a name that exists.
+// counter, not the file; CREATE_NEW refuses a name that exists.
 PictureFile CreateBeside(const std::wstring& replaced, const std::string& destinationPath) {
     const std::size_t slash = replaced.find_last_of(L"\\/:");
     const std::wstring folder = slash == std::wstring::npos ? L"" : replaced.substr(0, slash + 1);
-    const std::wstring name = slash == std::wstring::npos ? replaced : replaced.substr(slash + 1);
     static std::atomic<unsigned> counter{0};
     int code = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::wstring temporary = folder + L"." + name + L"." +
-                                       std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                                       std::to_wstring(++counter) + L".tmp";
+        // Short, so that a name near the longest a folder takes can be replaced.
+        const std::wstring temporary = folder + L".pl-" + std::to_wstring(::GetCurrentProcessId()) +
+                                       L"-" + std::to_wstring(++counter);
         const HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                           FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
@@ -217,6 +216,8 @@ int WritePictureBytes(PictureHandle file, const char* data, std::size_t size) {
 int ClosePicture(PictureHandle file) {
     return ::CloseHandle(Handle(file)) ? 0 : LastCode();
 }
+
+void NamePicture(PictureFile&, const std::string&) {}
 
 void ReplaceWithPicture(const PictureFile& file, const std::string& destinationPath) {
     // Unlike POSIX rename, MoveFileEx replaces an existing file only when asked.

@@ -125,6 +125,49 @@ run -h
 check "-h: status" 0 "$status"
 check "-h: the same text as --help" "$(cat help.txt)" "$(cat stdout)"
 
+# The help's examples, each run in this system's own shell (cmd under Wine)
+# beside a board.txt and a folder of listings: each succeeds, and together
+# they make their files. Its sample file failure is what the tool says.
+mkdir -p examples/listings examples/out
+cp good.txt examples/board.txt
+cp good.txt examples/listings/first.txt
+cp good.txt examples/listings/second.txt
+if [ "${PADLOOM_TARGET_WINDOWS:-}" = 1 ]; then
+    # The .exe beside the tool's wrapper, found by cmd on the PATH.
+    folder=$(dirname "$tool")
+    [ -f "$folder/padloom-convert.exe" ] || check "--help: padloom-convert.exe beside the tool" "" "$folder"
+    # Through a batch file, where "%" is written "%%": Wine would escape the
+    # quotes of a command line given as an argument. It ends with the status
+    # of the line's last command, a program not found included.
+    shell_line() {
+        printf '@%s\r\n@exit /b %%errorlevel%%\r\n' "${1//%/%%}" >examples/example.bat
+        (cd examples && WINEPATH="Z:${folder//\//\\};${WINEPATH:-}" wine cmd /c example.bat </dev/null >/dev/null 2>&1)
+    }
+else
+    mkdir bin
+    ln -s "$tool" bin/padloom-convert
+    shell_line() { (cd examples && PATH="$work/bin:$PATH" bash -c "$1" </dev/null >/dev/null 2>&1); }
+fi
+sed -n '/^Examples:$/,/^$/s/^  //p' help.txt | tr -d '\r' >examples.txt
+check "--help: examples" 1 "$([ "$(wc -l <examples.txt)" -ge 3 ] && echo 1)"
+if [ "${PADLOOM_TARGET_WINDOWS:-}" = 1 ]; then
+    # Wine's cmd ends a pipe into a program it cannot find with status 0:
+    # every command an example starts is one that every Windows has.
+    commands=$(sed -E 's/^(for .* do )?//; s/\| */\n/g' examples.txt | awk '{ print $1 }' | sort -u)
+    check "--help: the examples' commands" "" "$(grep -vxE 'padloom-convert|more|find|findstr|sort' <<<"$commands")"
+fi
+while IFS= read -r line; do
+    shell_line "$line"
+    check "--help: the example $line: status" 0 "$?"
+done <examples.txt
+check "--help: the examples' files" "board.pcb out/first.pcb out/second.pcb" \
+    "$(cd examples && echo $(ls board.pcb out/*.pcb))"
+mkdir failure-sample
+cp good.txt failure-sample/board.txt
+(cd failure-sample && "$tool" board.txt "out${sep}board.pcb" 2>stderr)
+check "--help: the sample file failure" "$(sed -n 's/^  \(.*Invalid filename.*\)$/\1/p' help.txt | tr -d '\r')" \
+    "$(tr -d '\r' <failure-sample/stderr)"
+
 # The regional decimal separator: a locale whose separator is a comma,
 # compiled here (localedef warns over the categories left out, so only the
 # compiled result counts). A tool under Wine knows only real locale names:
@@ -326,6 +369,22 @@ good.txt a.pcb b.pcb|expects a SOURCE and a DEST, or -o DIR and SOURCEs
 -o nofolder good.txt sub/first.txt|no folder 'nofolder' to convert into
 -o good.txt sub/first.txt|no folder 'good.txt' to convert into
 TABLE
+
+# A DEST that is already another SOURCE of the batch, under another name (a
+# hard link, a symbolic link): wrong usage before anything is read, that
+# source left as it was.
+cp good.txt batch/good.pcb
+ln batch/good.pcb linked.txt
+ln -s batch/good.pcb symlinked.txt
+for other in linked.txt symlinked.txt; do
+    run -q -o batch sub/first.txt good.txt "$other"
+    check "batch DEST a SOURCE [$other]: status" 64 "$status"
+    check "batch DEST a SOURCE [$other]: complaint" \
+        "padloom-convert: 'good.txt' would write 'batch${sep}good.pcb', which is the source '$other'" "$(head -n 1 stderr)"
+    cmp -s good.txt batch/good.pcb || check "batch DEST a SOURCE [$other]: the source changed" "$(cat good.txt)" "$(cat batch/good.pcb)"
+    check "batch DEST a SOURCE [$other]: nothing written" "good.pcb" "$(ls batch)"
+done
+rm -f batch/good.pcb linked.txt symlinked.txt
 
 # An empty operand is wrong usage, not a standard stream (an unset shell
 # variable gives one): nothing is read, converted or written.

@@ -15,6 +15,13 @@ const TooLarge = "These files are too large together for one zip file; download 
 // "Com1.tar.gz"), blanks before the extension ignored.
 const deviceStem = /^(CON|PRN|AUX|NUL|COM[0-9\u00b9\u00b2\u00b3]|LPT[0-9\u00b9\u00b2\u00b3]) *$/i;
 
+// A lone surrogate cannot be encoded: UTF-8 writes U+FFFD in its place, so
+// the name is taken as that from the start, and two names that encode alike
+// are seen as one.
+function wellFormed(name) {
+  return name.replace(/[\ud800-\udbff][\udc00-\udfff]|[\ud800-\udfff]/g, (unit) => (unit.length === 2 ? unit : "\ufffd"));
+}
+
 // The name a file takes in the zip: one name, not a path, and one that
 // Windows can create, so every system can. Each \ / : * ? " < > | and
 // control character becomes "_", as does each dot or blank at the end; a
@@ -22,7 +29,7 @@ const deviceStem = /^(CON|PRN|AUX|NUL|COM[0-9\u00b9\u00b2\u00b3]|LPT[0-9\u00b9\u
 //   "rev:2.pcb" -> "rev_2.pcb"   "a\b.pcb" -> "a_b.pcb"   "dots. ." -> "dots___"
 //   "CON.pcb" -> "CON_.pcb"      "nul" -> "nul_"          "com1.x.pcb" -> "com1_.x.pcb"
 export function entryName(name) {
-  let safe = name.replace(/[\\/:*?"<>|\u0000-\u001f\u007f-\u009f]/g, "_").replace(/[. ]+$/, (end) => "_".repeat(end.length));
+  let safe = wellFormed(name).replace(/[\\/:*?"<>|\u0000-\u001f\u007f-\u009f]/g, "_").replace(/[. ]+$/, (end) => "_".repeat(end.length));
   if (safe === "") safe = "_";
   const dot = safe.indexOf(".");
   const stem = dot < 0 ? safe : safe.slice(0, dot);
@@ -43,13 +50,35 @@ export function nameKey(name) {
   return key;
 }
 
-// A name whose key is not yet in `taken`, which it joins: "board.pcb", then
-// "board (2).pcb", ...
+// Neither Windows (255 UTF-16 units) nor Linux (255 bytes) makes a longer
+// name. A UTF-8 name never has fewer bytes than UTF-16 units, so the bytes
+// decide.
+const MaxNameBytes = 255;
+const fits = (name) => encoder.encode(name).length <= MaxNameBytes;
+// The longest " (N)" a zip's names can need.
+const LongestSuffix = " (65536)";
+
+// stem + tail, the stem cut short, a code point at a time, until the whole
+// fits; made safe again, for a cut can end in a dot or blank or leave a
+// device name.
+function shortened(stem, tail) {
+  const points = [...stem];
+  for (;;) {
+    const name = entryName(points.join("") + tail);
+    if (fits(name) || points.length === 0) return name;
+    points.pop();
+  }
+}
+
+// A name (from entryName) whose key is not yet in `taken`, which it joins:
+// "board.pcb", then "board (2).pcb", ...; cut short before its extension and
+// " (N)" where it would be too long. An extension too long to keep beside
+// the number is cut as part of the name.
 export function uniqueName(name, taken) {
   const dot = name.lastIndexOf(".");
-  const [stem, extension] = dot > 0 ? [name.slice(0, dot), name.slice(dot)] : [name, ""];
-  let candidate = name;
-  for (let n = 2; taken.has(nameKey(candidate)); n++) candidate = `${stem} (${n})${extension}`;
+  const [stem, extension] = dot > 0 && fits(`_${LongestSuffix}${name.slice(dot)}`) ? [name.slice(0, dot), name.slice(dot)] : [name, ""];
+  let candidate = shortened(stem, extension);
+  for (let n = 2; taken.has(nameKey(candidate)); n++) candidate = shortened(stem, ` (${n})${extension}`);
   taken.add(nameKey(candidate));
   return candidate;
 }

@@ -7,13 +7,14 @@
 # the system's reason, which both tools give in the same words. Under Wine (PADLOOM_TARGET_WINDOWS=1) the kinds
 # Windows has: NUL, a file in use elsewhere, a read-only file and a long path
 # instead of the links, FIFOs and devices.
-# Usage: pathkinds_test.sh PADLOOM_CONVERT PADLOOM_RENDER SAMPLE_LISTING SAMPLE_PCB
+# Usage: pathkinds_test.sh PADLOOM_CONVERT PADLOOM_RENDER SAMPLE_LISTING SAMPLE_PCB [GENERATE_LISTING]
 set -u
 export LC_ALL=C.UTF-8
 convert=$(realpath "$1")
 render=$(realpath "$2")
 listing=$(realpath "$3")
 pcb=$(realpath "$4")
+generate=${5:+$(realpath "$5")}
 windows=${PADLOOM_TARGET_WINDOWS:-0}
 work=$(mktemp -d)
 holder=""
@@ -118,6 +119,29 @@ for program in "${programs[@]}"; do
     esac
     cmp -s own."$ext" "$source" || fail "$name standard input as destination: the file changed"
 
+    # Standard output into the source's own file, appended to or opened in
+    # place, also with the source on standard input: refused before a byte is
+    # written, in the same words.
+    for way in append in-place input; do
+        cp "$source" mine."$ext"
+        case $way in
+            append) "$tool" mine."$ext" - >>mine."$ext" 2>stderr ;;
+            in-place) "$tool" mine."$ext" - 1<>mine."$ext" 2>stderr ;;
+            input) "$tool" - - <mine."$ext" 1<>mine."$ext" 2>stderr ;;
+        esac
+        status=$? err=$(cat stderr)
+        check "$name standard output as source ($way): status" 1 "$status"
+        if [ $way = input ]; then board="(standard input)"; else board=mine.$ext; fi
+        case $name in
+            padloom-convert*) check "$name standard output as source ($way): message" \
+                "$name: (standard output): I/O error 32. (the same file as the source)" "$err" ;;
+            *) check "$name standard output as source ($way): message" \
+                "$name: (standard output): the same file as $board; the picture would replace the board" "$err" ;;
+        esac
+        cmp -s mine."$ext" "$source" || fail "$name standard output as source ($way): the file changed"
+        rm -f mine."$ext"
+    done
+
     # A read-only file: refused, left as it was. Wine run as root does not
     # enforce the read-only attribute.
     echo "read-only" >readonly."$ext"
@@ -189,6 +213,15 @@ sys.exit(subprocess.run(sys.argv[1:], stdout=w, restore_signals=False).returncod
         [[ $err == *": I/O error 206. (File name is too long)" || $err == *": cannot create: File name is too long" ]] ||
             fail "$name path of 296 characters: $err"
         check "$name path of 296 characters: nothing written" 1 "$(ls "$part/$part" | wc -l)"
+
+        # A name of 246 characters, near the longest a folder takes: written,
+        # the temporary file's name being short.
+        longname=$(printf 'w%.0s' $(seq 242)).$ext
+        echo "earlier" >"$longname"
+        run "$tool" "$source" "$longname"
+        check "$name name of 246 characters: status" 0 "$status"
+        cmp -s "$longname" "$(expected "$ext")" || fail "$name name of 246 characters: not the expected bytes"
+        rm -f "$longname"
     else
         # A symbolic link, to a file and to a missing one: the link stays, its
         # target holds the output.
@@ -255,12 +288,141 @@ sys.exit(subprocess.run(sys.argv[1:], stdout=w, restore_signals=False).returncod
                [ -e limited.svg ] && fail "$name size limit: a part of the picture was left" ;;
         esac
         rm -f limited."$ext"
+
+        # A replaced file keeps its permissions, and as root its owner: a
+        # private picture stays private.
+        echo "private" >private."$ext"
+        chmod 600 private."$ext"
+        [ "$(id -u)" = 0 ] && chown nobody private."$ext"
+        owner=$(stat -c %U private."$ext")
+        run "$tool" "$source" private."$ext"
+        check "$name mode kept: status" 0 "$status"
+        check "$name mode kept: mode and owner" "600 $owner" "$(stat -c '%a %U' private."$ext")"
+        cmp -s private."$ext" "$(expected "$ext")" || fail "$name mode kept: not the expected bytes"
+        rm -f private."$ext"
+
+        # A descriptor's name (/dev/fd/N, /dev/stdout) is written into what it
+        # opens: a pipe as a stream; a file, opened for appending or deleted
+        # meanwhile, emptied and written, and no file made beside it.
+        "$tool" "$source" /dev/fd/3 3>&1 >/dev/null 2>stderr | cat >piped."$ext"
+        check "$name /dev/fd/N to a pipe: status" 0 "${PIPESTATUS[0]}"
+        cmp -s piped."$ext" "$(expected "$ext")" || fail "$name /dev/fd/N to a pipe: not the expected bytes"
+        # padloom-convert's line "File has been converted." would go there too.
+        quiet=()
+        case $name in padloom-convert*) quiet=(-q) ;; esac
+        "$tool" "${quiet[@]}" "$source" /dev/stdout 2>stderr | cat >piped."$ext"
+        check "$name /dev/stdout to a pipe: status" 0 "${PIPESTATUS[0]}"
+        cmp -s piped."$ext" "$(expected "$ext")" || fail "$name /dev/stdout to a pipe: not the expected bytes"
+        echo "earlier" >appended."$ext"
+        inode=$(stat -c %i appended."$ext")
+        "$tool" "${quiet[@]}" "$source" /dev/stdout >>appended."$ext" 2>stderr
+        check "$name /dev/stdout opened >>: status" 0 "$?"
+        cmp -s appended."$ext" "$(expected "$ext")" || fail "$name /dev/stdout opened >>: not emptied and written"
+        check "$name /dev/stdout opened >>: the same file, not replaced" "$inode" "$(stat -c %i appended."$ext")"
+        exec 7>gone."$ext"
+        rm gone."$ext"
+        run "$tool" "$source" /dev/fd/7
+        check "$name /dev/fd/N of a deleted file: status" 0 "$status"
+        cmp -s /proc/$$/fd/7 "$(expected "$ext")" || fail "$name /dev/fd/N of a deleted file: not the expected bytes"
+        exec 7>&-
+        rm -f piped."$ext" appended."$ext"
+
+        # Names of 255 and 248 bytes, existing and new: no longer with the
+        # temporary file's name.
+        for length in 255 248; do
+            longname=$(printf 'n%.0s' $(seq $((length - 4)))).$ext
+            [ $length = 255 ] && echo "earlier" >"$longname"
+            run "$tool" "$source" "$longname"
+            check "$name name of $length bytes: status" 0 "$status"
+            cmp -s "$longname" "$(expected "$ext")" || fail "$name name of $length bytes: not the expected bytes"
+            rm -f "$longname"
+        done
+
+        # As another user: a file they may not write is refused even in a
+        # folder they may write; a file they may write in a folder they may
+        # not is written directly; a link another user left in a sticky
+        # folder is followed only where the kernel would follow it.
+        if [ "$(id -u)" = 0 ] && setpriv --reuid=nobody --regid=nogroup --clear-groups true 2>/dev/null; then
+            as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
+            chmod 711 "$work"
+            mkdir open && chmod 777 open
+            echo "theirs" >open/theirs."$ext"
+            run as_nobody "$tool" "$source" open/theirs."$ext"
+            check "$name file of another user: status" 1 "$status"
+            case $name in
+                padloom-convert*) check "$name file of another user: message" \
+                    "$name: open/theirs.$ext: File access denied. (Permission denied)" "$err" ;;
+                *) check "$name file of another user: message" \
+                    "$name: open/theirs.$ext: cannot create: Permission denied" "$err" ;;
+            esac
+            check "$name file of another user: unchanged" "theirs" "$(cat open/theirs."$ext")"
+            check "$name file of another user: files" "theirs.$ext" "$(ls -A open)"
+            mkdir closed
+            echo "earlier" >closed/mine."$ext"
+            chmod 666 closed/mine."$ext"
+            chmod 555 closed
+            run as_nobody "$tool" "$source" closed/mine."$ext"
+            check "$name writable file in a read-only folder: status" 0 "$status"
+            cmp -s closed/mine."$ext" "$(expected "$ext")" || fail "$name writable file in a read-only folder: not the expected bytes"
+            if [ "$(cat /proc/sys/fs/protected_symlinks 2>/dev/null)" = 1 ]; then
+                mkdir sticky && chmod 1777 sticky
+                echo "root's" >rootfile."$ext"
+                as_nobody ln -s ../rootfile."$ext" sticky/link."$ext"
+                run "$tool" "$source" sticky/link."$ext"
+                check "$name link left in a sticky folder: status" 1 "$status"
+                [[ $err == *"Permission denied"* ]] || fail "$name link left in a sticky folder: $err"
+                check "$name link left in a sticky folder: target unchanged" "root's" "$(cat rootfile."$ext")"
+            else
+                echo "$name link left in a sticky folder: left out, fs.protected_symlinks is off here"
+            fi
+            chmod 755 closed
+            rm -rf open closed sticky rootfile."$ext"
+        else
+            echo "$name as another user: left out, needs root and setpriv"
+        fi
         only "$name after every kind" "$source" expect folder 'Платы 🎛' new."$ext" old."$ext" streamed."$ext" \
             own."$ext" readonly."$ext" target."$ext" link."$ext" missing."$ext" dangling."$ext" fifo \
             from-fifo $( [ -e typescript ] && echo typescript)
     fi
     cd ..
 done
+
+# A picture stopped while it is written (SIGTERM, SIGKILL) leaves no file
+# beside the one it would replace, which stays as it was. The board is large,
+# so that the picture is caught mid-write: its new file open and not empty.
+if [ "$windows" != 1 ] && [ -n "$generate" ]; then
+    mkdir stopped && cd stopped
+    "$generate" 50M 1 >big.txt && "$convert" -q big.txt big.pcb && rm big.txt
+    echo "the old picture" >K.svg
+    here=$(pwd -P)
+    for signal in TERM KILL; do
+        "$render" big.pcb K.svg 2>stderr &
+        pid=$!
+        writing=""
+        while [ -z "$writing" ]; do
+            read -r _ _ state _ <"/proc/$pid/stat" 2>/dev/null || break
+            [ "$state" = Z ] && break
+            for fd in /proc/"$pid"/fd/*; do
+                target=$(readlink "$fd") || continue
+                case $target in
+                    "$here"/big.pcb | "$here"/stderr) ;;
+                    "$here"/*) [ "$(stat -L -c %s "$fd" 2>/dev/null || echo 0)" -gt 0 ] && writing=$target ;;
+                esac
+            done
+        done
+        kill -"$signal" "$pid"
+        wait "$pid"
+        status=$?
+        [ -n "$writing" ] || fail "render stopped by SIG$signal: done before it could be stopped"
+        check "render stopped by SIG$signal: status" $((128 + $(kill -l "$signal"))) "$status"
+        check "render stopped by SIG$signal: K.svg" "the old picture" "$(cat K.svg)"
+        check "render stopped by SIG$signal: files" "K.svg big.pcb stderr" "$(ls -A | sort | xargs)"
+    done
+    cd ..
+    rm -rf stopped
+elif [ "$windows" != 1 ]; then
+    echo "render stopped mid-write: left out, no generate_listing given"
+fi
 
 # The reason for one failure is given by both tools in the same words.
 check "closed pipe: the same reason from both tools" "$pipe_reason_pcb" "$pipe_reason_svg"

@@ -59,6 +59,20 @@ test('names that one system takes as one are kept apart, as "board (2).pcb"', as
     // Names made safe first, then kept apart: "a:b" and "a?b" both become "a_b".
     [['a:b.pcb', 'A?b.pcb', 'a_b.pcb'], ['a_b.pcb', 'A_b (2).pcb', 'a_b (3).pcb']],
     [['CON.pcb', 'con_.pcb'], ['CON_.pcb', 'con_ (2).pcb']],
+    // At most 255 bytes of UTF-8 (so 255 UTF-16 units too), cut before the
+    // extension and the number, a code point at a time, and apart once cut.
+    [['x'.repeat(300) + '.pcb'], ['x'.repeat(251) + '.pcb']],
+    [['B' + 'o'.repeat(250) + '.pcb', 'b' + 'o'.repeat(250) + '.pcb'], ['B' + 'o'.repeat(250) + '.pcb', 'b' + 'o'.repeat(246) + ' (2).pcb']],
+    [['x'.repeat(300) + 'a.pcb', 'x'.repeat(300) + 'b.pcb'], ['x'.repeat(251) + '.pcb', 'x'.repeat(247) + ' (2).pcb']],
+    [['\u00e4'.repeat(200) + '.pcb', '\u{1f600}'.repeat(100) + '.pcb'], ['\u00e4'.repeat(125) + '.pcb', '\u{1f600}'.repeat(62) + '.pcb']],
+    // An extension too long to keep is cut with the rest.
+    [['a.' + 'x'.repeat(300)], ['a.' + 'x'.repeat(253)]],
+    // A cut that ends in a blank, or leaves a device name, is made safe again.
+    [['x'.repeat(254) + ' y' + 'z'.repeat(10)], ['x'.repeat(254) + '_']],
+    [['con' + ' '.repeat(20) + '.' + 'e'.repeat(245)], ['con' + ' '.repeat(5) + '_.' + 'e'.repeat(245)]],
+    // Lone surrogates are written as U+FFFD, so these are one name.
+    [['\ud800.pcb', '\udc00.pcb', '\ud83d\ude00.pcb'], ['\ufffd.pcb', '\ufffd (2).pcb', '\u{1f600}.pcb']],
+    [['\ud800\ud83d\ude00\udc00.pcb'], ['\ufffd\u{1f600}\ufffd.pcb']],
   ];
   for (const [names, expected] of cases) {
     assert.deepEqual(await zippedNames(names), expected, names.join(', '));
