@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -237,11 +238,24 @@ void RefuseDestinationsThatAreSources(const std::vector<Job>& jobs) {
     if (jobs.size() < 2) {
         return;
     }
-    for (const Job& job : jobs) {
-        for (const Job& other : jobs) {
-            if (&other != &job && padloom::SameFile(job.destination, other.source)) {
-                throw padloom::cli::UsageError("'" + job.source + "' would write '" +
-                                               job.destination + "', which is the source '" +
+    // Each file once: a batch of thousands compares no pairs.
+    std::unordered_multimap<std::string, std::size_t> sources;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (std::string identity = padloom::FileIdentity(jobs[i].source); !identity.empty()) {
+            sources.emplace(std::move(identity), i);
+        }
+    }
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        const std::string identity = padloom::FileIdentity(jobs[i].destination);
+        if (identity.empty()) {
+            continue;
+        }
+        const auto [first, last] = sources.equal_range(identity);
+        for (auto found = first; found != last; ++found) {
+            if (found->second != i) {
+                const Job& other = jobs[found->second];
+                throw padloom::cli::UsageError("'" + jobs[i].source + "' would write '" +
+                                               jobs[i].destination + "', which is the source '" +
                                                other.source + "'");
             }
         }
@@ -378,6 +392,17 @@ std::string PlaceReport(const std::string& path, const std::string& document) {
         return ReasonOf(failure);
     }
     int code = padloom::WritePictureBytes(file.handle, document.data(), document.size());
+    if (code == 0) {
+        try {
+            padloom::NamePicture(file, path);  // an unnamed new file gets its name before closing
+        } catch (const padloom::RenderError& failure) {
+            if (file.owned) {
+                padloom::ClosePicture(file.handle);
+            }
+            padloom::RemoveTemporary(file);
+            return ReasonOf(failure);
+        }
+    }
     if (file.owned) {
         const int closing = padloom::ClosePicture(file.handle);
         code = code != 0 ? code : closing;
