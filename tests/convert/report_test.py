@@ -302,7 +302,10 @@ if not WINDOWS:
 
 # Through a long batch an entry keeps what the report writes, not the texts of
 # the lines passed over: the peak memory stays near that of no report at all.
-if not WINDOWS:
+# A sanitizer's quarantine keeps freed memory, so its peak says nothing here.
+if os.environ.get("PADLOOM_SANITIZED") == "1":
+    print("skipped: the long batch's peak memory, in a sanitizer build")
+elif not WINDOWS:
     os.mkdir("long")
     listing = b"listing\r\nBEGIN\r\n" + (b"Signal\t" + b"G" * 400 + b"\r\n") * 25
     names = [f"long/l{i}.txt" for i in range(10000)]
