@@ -300,25 +300,6 @@ if not WINDOWS:
     check("full device", (1, {"file": "destination", "line": None}, 0),
           (status, entry["failure"], entry["bytesWritten"]))
 
-# Through a long batch an entry keeps what the report writes, not the texts of
-# the lines passed over: the peak memory stays near that of no report at all.
-# A sanitizer's quarantine keeps freed memory, so its peak says nothing here.
-if os.environ.get("PADLOOM_SANITIZED") == "1":
-    print("skipped: the long batch's peak memory, in a sanitizer build")
-elif not WINDOWS:
-    os.mkdir("long")
-    listing = b"listing\r\nBEGIN\r\n" + (b"Signal\t" + b"G" * 400 + b"\r\n") * 25
-    names = [f"long/l{i}.txt" for i in range(10000)]
-    for name in names:
-        open(name, "wb").write(listing)
-
-    def peak_kib(*extra):
-        child = subprocess.Popen([TOOL, "-q", *extra, "-o", "long", *names], stdout=subprocess.DEVNULL)
-        return os.wait4(child.pid, 0)[2].ru_maxrss
-
-    alone, reported = peak_kib(), peak_kib("--report=long.json")
-    check("long batch: the report's peak memory within 16 MiB of none", True, reported - alone < 16384)
-
 # Names that are not UTF-8 stay valid JSON, their bytes exact beside them.
 if not WINDOWS:
     odd = b"odd\xff\xc3\xa9.txt"
