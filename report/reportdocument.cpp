@@ -93,10 +93,10 @@ const char* OutcomeName(ReportOutcome outcome) {
     return "not-started";
 }
 
-std::string CountsJson(const ConversionReport& report) {
+std::string CountsJson(const ReportCounts& report) {
     std::string numbers = "[";
     const std::uint64_t listed =
-        std::min<std::uint64_t>(report.PassedOver, ConversionReport::PassedOverKept);
+        std::min<std::uint64_t>(report.PassedOver, report.PassedOverLines.size());
     for (std::uint64_t i = 0; i < listed; ++i) {
         numbers += (i == 0 ? "" : ",") + std::to_string(report.PassedOverLines[i]);
     }
@@ -116,7 +116,7 @@ std::string CountsJson(const ConversionReport& report) {
     return counts.Close();
 }
 
-std::string FailureJson(const ConversionReport& report) {
+std::string FailureJson(const ReportCounts& report) {
     Members failure;
     switch (report.FailedFile) {
         case ConversionFile::Source:
@@ -138,6 +138,25 @@ std::string FailureJson(const ConversionReport& report) {
 }
 
 }  // namespace
+
+ReportCounts CountsOf(const ConversionReport& report) {
+    ReportCounts counts;
+    counts.Lines = report.Lines;
+    counts.Rectangles = report.Rectangles;
+    counts.LineRecords = report.LineRecords;
+    counts.Arcs = report.Arcs;
+    counts.Texts = report.Texts;
+    counts.Pads = report.Pads;
+    counts.Packages = report.Packages;
+    counts.Components = report.Components;
+    counts.OffMap = report.OffMap;
+    counts.PassedOver = report.PassedOver;
+    counts.PassedOverLines = report.PassedOverLines;
+    counts.FailedFile = report.FailedFile;
+    counts.FailedLine = report.FailedLine;
+    counts.BytesWritten = report.BytesWritten;
+    return counts;
+}
 
 std::string JsonText(std::string_view bytes, bool& lossless) {
     lossless = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +19,27 @@ inline constexpr int ReportSchemaVersion = 1;
 // How a SOURCE's conversion ended.
 enum class ReportOutcome { Converted, NotAListing, Failed, NotStarted };
 
+// What the report tells of the core's account, and no more: through a long
+// batch every entry is kept until the end, the lines' texts are not.
+struct ReportCounts {
+    std::uint64_t Lines = 0;
+    std::uint64_t Rectangles = 0;
+    std::uint64_t LineRecords = 0;
+    std::uint64_t Arcs = 0;
+    std::uint64_t Texts = 0;
+    std::uint64_t Pads = 0;
+    std::uint64_t Packages = 0;
+    std::uint64_t Components = 0;
+    std::uint64_t OffMap = 0;
+    std::uint64_t PassedOver = 0;
+    std::array<std::uint64_t, ConversionReport::PassedOverKept> PassedOverLines{};
+    ConversionFile FailedFile = ConversionFile::None;
+    std::uint64_t FailedLine = 0;
+    std::uint64_t BytesWritten = 0;
+};
+
+ReportCounts CountsOf(const ConversionReport& report);
+
 // One SOURCE of the call, as told to the user.
 struct ReportEntry {
     std::string source;
@@ -31,7 +54,7 @@ struct ReportEntry {
     std::string hint;
     // What the core told: counts, the failure's file and line, the bytes
     // written. Absent for a conversion that never started.
-    std::optional<ConversionReport> conversion;
+    std::optional<ReportCounts> conversion;
 };
 
 // The whole call as one JSON document (see docs/report.schema.json):

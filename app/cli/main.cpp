@@ -4,8 +4,11 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/cli/commandline.h"
@@ -14,9 +17,12 @@
 #include "app/cli/summary.h"
 #include "app/common/consoletext.h"
 #include "app/common/filesystem.h"
+#include "app/common/outputidentity.h"
 #include "app/common/standardstreams.h"
 #include "app/common/version.h"
 #include "convert/convert.h"
+#include "render/filereplace.h"
+#include "render/renderfile.h"
 #include "report/reportdocument.h"
 #include "textio/arithmetic/extended.h"
 #include "textio/decimalmark.h"
@@ -154,14 +160,20 @@ std::string FailurePlace(const Job& job, const padloom::ConversionReport& report
     return "";
 }
 
+// Whether the report goes to standard output, named "-" or by its file.
+bool ReportOnStandardOutput(const Options& options) {
+    return options.report &&
+           (options.reportPath == "-" || padloom::SameFileAsStandardOutput(options.reportPath));
+}
+
 // Runs the job and tells its outcome in entry as well as to the user.
-int RunJob(const Job& job, const Options& options, bool showProgress, ReportEntry& entry) {
+int RunJob(const Job& job, const Options& options, bool showProgress, ReportEntry& entry,
+           padloom::ConversionReport& report) {
     const std::string source = Shown(job.source, "(standard input)");
     // With the destination or the report on standard output, messages keep
     // out of its way.
     std::FILE* messages =
-        job.destination == "-" || (options.report && options.reportPath == "-") ? stderr : stdout;
-    padloom::ConversionReport& report = entry.conversion.emplace();
+        job.destination == "-" || ReportOnStandardOutput(options) ? stderr : stdout;
     padloom::cli::ProgressDisplay progress(
         stderr, showProgress, source,
         job.source == "-" ? 0 : padloom::cli::RegularFileSize(job.source));
@@ -226,11 +238,24 @@ void RefuseDestinationsThatAreSources(const std::vector<Job>& jobs) {
     if (jobs.size() < 2) {
         return;
     }
-    for (const Job& job : jobs) {
-        for (const Job& other : jobs) {
-            if (&other != &job && padloom::SameFile(job.destination, other.source)) {
-                throw padloom::cli::UsageError("'" + job.source + "' would write '" +
-                                               job.destination + "', which is the source '" +
+    // Each file once: a batch of thousands compares no pairs.
+    std::unordered_multimap<std::string, std::size_t> sources;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (std::string identity = padloom::FileIdentity(jobs[i].source); !identity.empty()) {
+            sources.emplace(std::move(identity), i);
+        }
+    }
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        const std::string identity = padloom::FileIdentity(jobs[i].destination);
+        if (identity.empty()) {
+            continue;
+        }
+        const auto [first, last] = sources.equal_range(identity);
+        for (auto found = first; found != last; ++found) {
+            if (found->second != i) {
+                const Job& other = jobs[found->second];
+                throw padloom::cli::UsageError("'" + jobs[i].source + "' would write '" +
+                                               jobs[i].destination + "', which is the source '" +
                                                other.source + "'");
             }
         }
@@ -255,29 +280,158 @@ std::vector<ReportEntry> NotStarted(const Options& options, const std::string& c
     return entries;
 }
 
+// Whether two paths name one place, made or yet to be made: the same file,
+// or the same name in the same folder.
+bool SamePlace(const std::string& a, const std::string& b) {
+    if (padloom::SameFile(a, b)) {
+        return true;
+    }
+    const auto split = [](const std::string& path) {
+        const std::size_t end = path.find_last_of(padloom::cli::PathSeparators());
+        return end == std::string::npos ? std::pair<std::string, std::string>(".", path)
+                                        : std::pair<std::string, std::string>(
+                                              path.substr(0, end + 1), path.substr(end + 1));
+    };
+    const auto [folderA, nameA] = split(a);
+    const auto [folderB, nameB] = split(b);
+    return !nameA.empty() && padloom::cli::SameFileName(nameA, nameB) &&
+           padloom::SameFile(folderA, folderB);
+}
+
+// Whether the report and a DEST would both be written into standard output's
+// file, either named "-" or by a path to what standard output is.
+bool ReportSharesStandardOutput(const Options& options, const std::vector<Job>& jobs) {
+    std::vector<std::string> destinations;
+    for (const Job& job : jobs) {
+        destinations.push_back(job.destination);
+    }
+    if (jobs.empty() && !options.batch && options.operands.size() >= 2) {
+        destinations.push_back(options.operands[1]);
+    }
+    const auto isOutput = [](const std::string& path) {
+        return path == "-" || (!path.empty() && padloom::SameFileAsStandardOutput(path));
+    };
+    if (!isOutput(options.reportPath)) {
+        return false;
+    }
+    for (const std::string& destination : destinations) {
+        if (isOutput(destination)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Why the report may not go where --report puts it, or nothing: over a
+// SOURCE, a DEST or standard input's file, however each is named, it would
+// take the place of what is read or written.
+std::string ReportPlaceRefusal(const Options& options, const std::vector<Job>& jobs) {
+    const std::string& report = options.reportPath;
+    if (!options.report) {
+        return {};
+    }
+    if (ReportSharesStandardOutput(options, jobs)) {
+        return "the report and DEST cannot both be standard output";
+    }
+    if (report == "-") {
+        return {};
+    }
+    if (padloom::IsStandardInput(report)) {
+        return "the report cannot be written over standard input";
+    }
+    for (std::size_t i = 0; i < options.operands.size(); ++i) {
+        const std::string& operand = options.operands[i];
+        if (operand != "-" && !operand.empty() && SamePlace(report, operand)) {
+            return !options.batch && i == 1 ? "the report and DEST cannot be the same file"
+                                            : "the report and SOURCE cannot be the same file";
+        }
+    }
+    for (const Job& job : jobs) {
+        if (job.destination != "-" && SamePlace(report, job.destination)) {
+            return "the report and DEST cannot be the same file";
+        }
+    }
+    return {};
+}
+
+// The reason in a failure of the picture files' layer, "PATH: cannot create:
+// REASON", told as the core's files tell theirs.
+std::string ReasonOf(const padloom::RenderError& failure) {
+    const std::string text = failure.what();
+    const std::size_t colon = text.rfind(": ");
+    return colon == std::string::npos ? text : text.substr(colon + 2);
+}
+
+// Whether the regular file at path is being written by another, as the
+// converter's files take it: it is then not replaced either.
+bool InUseElsewhere(const std::string& path) {
+    std::error_code unknown;
+    if (!std::filesystem::is_regular_file(path, unknown)) {
+        return false;
+    }
+    try {
+        padloom::CloseFile(padloom::OpenForReading(path));
+    } catch (const padloom::EInOutError& failure) {
+        return failure.Code() == padloom::InOutCode::SharingViolation;
+    }
+    return false;
+}
+
+// Puts the document in its place, as padloom-render does a picture: a regular
+// file is replaced only once the whole document is written beside it, so that
+// a failure leaves the previous report as it was; standard output, a FIFO or
+// a device is written directly. Gives the failure's reason, or nothing.
+std::string PlaceReport(const std::string& path, const std::string& document) {
+    if (path != "-" && InUseElsewhere(path)) {
+        return "the file is in use elsewhere";
+    }
+    padloom::PictureFile file;
+    try {
+        file = path == "-" ? padloom::StandardOutputPicture() : padloom::OpenPicture(path);
+    } catch (const padloom::RenderError& failure) {
+        return ReasonOf(failure);
+    }
+    int code = padloom::WritePictureBytes(file.handle, document.data(), document.size());
+    if (code == 0) {
+        try {
+            padloom::NamePicture(file, path);  // an unnamed new file gets its name before closing
+        } catch (const padloom::RenderError& failure) {
+            if (file.owned) {
+                padloom::ClosePicture(file.handle);
+            }
+            padloom::RemoveTemporary(file);
+            return ReasonOf(failure);
+        }
+    }
+    if (file.owned) {
+        const int closing = padloom::ClosePicture(file.handle);
+        code = code != 0 ? code : closing;
+    }
+    if (code != 0) {
+        padloom::RemoveTemporary(file);
+        return padloom::SystemWords(code);
+    }
+    if (!file.temporaryPath.empty()) {
+        try {
+            padloom::ReplaceWithPicture(file, path);
+        } catch (const padloom::RenderError& failure) {
+            padloom::RemoveTemporary(file);
+            return ReasonOf(failure);
+        }
+    }
+    return {};
+}
+
 // Writes the report into its file or standard output; a failure to is told
 // with the system's reason, and changes a status of 0 into 1.
 int WriteReport(const Options& options, int status, const std::vector<ReportEntry>& entries) {
     const std::string document = padloom::ReportDocument(Program, PADLOOM_VERSION, status, entries);
-    const bool toOutput = options.reportPath == "-";
-    int code = 0;
-    try {
-        const padloom::WritableFile file =
-            toOutput ? padloom::OpenStandardOutput() : padloom::OpenForWriting(options.reportPath);
-        code = padloom::WriteBlock(file, document.data(), document.size());
-        if (file.owned) {
-            const int closing = padloom::CloseFile(file.handle);
-            code = code != 0 ? code : closing;
-        }
-    } catch (const padloom::EInOutError& failure) {
-        code = failure.Code();
-    }
-    if (code == 0) {
+    const std::string reason = PlaceReport(options.reportPath, document);
+    if (reason.empty()) {
         return status;
     }
-    const std::string reason = padloom::SystemReason(code);
     Complain(Shown(options.reportPath, "(standard output)"),
-             "the report cannot be written" + (reason.empty() ? "" : " (" + reason + ")"));
+             "the report cannot be written (" + reason + ")");
     return status == ExitConverted ? ExitFailed : status;
 }
 
@@ -304,13 +458,19 @@ int main(int argc, char** argv) {
         }
         jobs = padloom::cli::PlanJobs(options);
         RefuseDestinationsThatAreSources(jobs);
+        if (const std::string refusal = ReportPlaceRefusal(options, jobs); !refusal.empty()) {
+            throw padloom::cli::UsageError(refusal);
+        }
     } catch (const padloom::cli::UsageError& complaint) {
         const int status = padloom::WrongUsage(Program, complaint.what(), UsageLines);
         // A report refused its place on standard output is not written there.
         const bool refused = options.reportPath == "-" && !options.batch &&
                              options.operands.size() == 2 && options.operands[1] == "-";
-        if (options.report && !refused) {
+        // Nor one refused its place over a file of the call.
+        const bool misplaced = !ReportPlaceRefusal(options, jobs).empty();
+        if (options.report && !refused && !misplaced) {
             padloom::SetStandardStreamsAvailable(true);
+            padloom::ReportFileSizeLimitAsFailure();
             WriteReport(options, status, NotStarted(options, complaint.what()));
         }
         return status;
@@ -328,8 +488,9 @@ int main(int argc, char** argv) {
         ReportEntry& entry = entries.emplace_back();
         entry.source = job.source;
         entry.destination = job.destination;
-        entry.status = RunJob(job, options, showProgress, entry);
-        entry.conversion->Progress = nullptr;  // it showed this job's progress
+        padloom::ConversionReport conversion;
+        entry.status = RunJob(job, options, showProgress, entry, conversion);
+        entry.conversion = padloom::CountsOf(conversion);
         if (entry.status != ExitConverted) {
             status = options.batch ? ExitFailed : entry.status;
         }

@@ -11,6 +11,11 @@ namespace padloom {
 // and file index on Windows). False when either is missing.
 bool SameFile(const std::string& a, const std::string& b);
 
+// That identity as a text, equal for two paths exactly when SameFile is true
+// of them; empty when the file is missing. A batch compares many paths by it
+// without comparing each pair.
+std::string FileIdentity(const std::string& path);
+
 // Whether path names the file the process reads as standard input, compared
 // as SameFile does, so that it is refused as a destination before it is
 // emptied or replaced. A character device (a terminal, /dev/null) never is:

@@ -14,6 +14,14 @@ bool SameFile(const std::string& a, const std::string& b) {
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+std::string FileIdentity(const std::string& path) {
+    struct stat file;
+    if (::stat(path.c_str(), &file) != 0) {
+        return {};
+    }
+    return std::to_string(file.st_dev) + ":" + std::to_string(file.st_ino);
+}
+
 namespace {
 
 bool IsFileOf(int descriptor, const std::string& path) {

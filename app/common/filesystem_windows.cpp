@@ -33,6 +33,15 @@ bool SameFile(const std::string& a, const std::string& b) {
            first.nFileIndexLow == second.nFileIndexLow;
 }
 
+std::string FileIdentity(const std::string& path) {
+    BY_HANDLE_FILE_INFORMATION identity;
+    if (!IdentityOf(path, identity)) {
+        return {};
+    }
+    return std::to_string(identity.dwVolumeSerialNumber) + ":" +
+           std::to_string(identity.nFileIndexHigh) + ":" + std::to_string(identity.nFileIndexLow);
+}
+
 namespace {
 
 // The identity of a standard handle that is a disk file; false for a pipe or

@@ -295,8 +295,7 @@ EMSCRIPTEN_KEEPALIVE const char* padloom_convert(const char* sourcePath, const c
                                                     : padloom::ReportOutcome::Failed;
     entry.status = status;
     entry.message = place.empty() ? text : place + ": " + text;
-    entry.conversion = report;
-    entry.conversion->Progress = nullptr;
+    entry.conversion = padloom::CountsOf(report);
     Json outcome;
     outcome.Number("status", static_cast<std::uint64_t>(status))
         .Raw("report", padloom::ReportDocument("padloom-page", PADLOOM_VERSION, status, {entry}))

@@ -96,6 +96,37 @@ check("25 passed over: counts are -s's", summary_counts(printed[3]), signals["co
 check("25 passed over: 20 numbers", (25, list(range(3, 23))),
       (signals["counts"]["linesPassedOver"], signals["counts"]["passedOverLineNumbers"]))
 
+# A field added later leaves schemaVersion as it is: the schema passes over
+# fields it does not know, in the document and in each object it holds.
+for where in ["document", "entry", "failure", "counts"]:
+    extended = json.loads(open("r.json", encoding="utf-8").read())
+    holder = {"document": extended, "entry": extended["entries"][2], "failure": extended["entries"][2]["failure"],
+              "counts": extended["entries"][0]["counts"]}[where]
+    holder["addedLater"] = True
+    valid(f"a field added later to the {where}", json.dumps(extended))
+
+# Each outcome holds what it must and nothing it cannot: documents made wrong
+# from this real one are refused by the schema.
+real = json.loads(open("r.json", encoding="utf-8").read())
+nonsense_cases = [
+    # what, the entry (by index) made wrong, its fields changed
+    ("converted without counts", 0, {"counts": None}),
+    ("converted without bytes written", 0, {"bytesWritten": None}),
+    ("converted without a destination", 0, {"destination": None}),
+    ("converted with a failure", 0, {"failure": {"file": "source", "line": 3}}),
+    ("not-started with a failure", 0, {"outcome": "not-started", "status": 64, "counts": None, "bytesWritten": None,
+                                       "failure": {"file": None, "line": None}}),
+    ("not-started with counts", 0, {"outcome": "not-started", "status": 64, "bytesWritten": None}),
+    ("not-started with bytes written", 0, {"outcome": "not-started", "status": 64, "counts": None}),
+    ("failed without a message", 2, {"message": ""}),
+    ("failed with status 2", 2, {"status": 2}),
+    ("not-a-listing with status 1", 1, {"status": 1}),
+]
+for what, index, fields in nonsense_cases:
+    wrong = json.loads(json.dumps(real))
+    wrong["entries"][index].update(fields)
+    check(f"nonsense refused: {what}", False, validator.is_valid(wrong))
+
 # Standard output holds the report alone; every message goes to standard error.
 status, out, err = run("--report=-", "-o", "out", "good.txt", "bad.txt")
 check("report on stdout: status", 1, status)
@@ -137,6 +168,67 @@ for what, arguments, expected, written in usage_cases:
            for e in report["entries"]])
     check(f"{what}: call status", 64, report["status"])
 
+# A report over a file of the call is wrong usage, refused before anything is
+# written: the listings and outputs stay as they were, and no report is made.
+with open("good.txt", "rb") as sample:
+    listing = sample.read()
+open("old.pcb", "wb").write(b"old output")
+if not WINDOWS:
+    os.symlink("good.txt", "link.txt")
+place_cases = [
+    # what, arguments, the file named as standard input, complaint
+    ("over SOURCE", ["--report=good.txt", "good.txt", "new.pcb"], None, "SOURCE"),
+    ("over DEST", ["--report=old.pcb", "good.txt", "old.pcb"], None, "DEST"),
+    ("over a DEST yet to be made", [f"--report=.{SEP}new.pcb", "good.txt", "new.pcb"], None, "DEST"),
+    ("over a batch DEST", ["-q", "--report=out/good.pcb", "-o", "out", "good.txt"], None, "DEST"),
+    ("over SOURCE, nothing planned", ["--report=good.txt", "good.txt"], None, None),
+    ("over standard input", ["--report=good.txt", "-", "new.pcb"], "good.txt", "standard input"),
+] + ([("over a DEST yet to be made, in other letters", ["--report=NEW.PCB", "good.txt", "new.pcb"], None, "DEST")]
+     if WINDOWS else [
+    ("over SOURCE through a link", ["--report=link.txt", "good.txt", "new.pcb"], None, "SOURCE"),
+    ("over standard input as /dev/stdin", ["--report=/dev/stdin", "-", "new.pcb"], "good.txt", "standard input"),
+])
+open("out/good.pcb", "wb").write(b"old output")
+for what, arguments, stdin, complaint in place_cases:
+    with open(stdin or os.devnull, "rb") as source:
+        status, out, err = run(*arguments, stdin=source)
+    check(f"{what}: status", 64, status)
+    if complaint:
+        told = ("the report cannot be written over standard input" if complaint == "standard input"
+                else f"the report and {complaint} cannot be the same file")
+        check(f"{what}: complaint", f"padloom-convert: {told}", (err.splitlines() or [""])[0])
+    check(f"{what}: files as they were", (listing, b"old output", b"old output", False),
+          (open("good.txt", "rb").read(), open("old.pcb", "rb").read(), open("out/good.pcb", "rb").read(),
+           os.path.exists("new.pcb")))
+
+# The report and DEST both into standard output's file, however either names
+# it, is wrong usage: what is there stays, and neither is written.
+output_cases = [
+    # what, arguments
+    ("report as standard output's file, DEST -", ["-q", "--report=held.out", "good.txt", "-"]),
+    ("report -, DEST as standard output's file", ["--report=-", "good.txt", "held.out"]),
+] + ([] if WINDOWS else [
+    ("report /dev/stdout, DEST -", ["-q", "--report=/dev/stdout", "good.txt", "-"]),
+    ("report -, DEST /dev/stdout", ["--report=-", "good.txt", "/dev/stdout"]),
+])
+for what, arguments in output_cases:
+    open("held.out", "wb").write(b"held")
+    with open("held.out", "ab") as output:
+        done = subprocess.run([TOOL, *arguments], stdout=output, stderr=subprocess.PIPE,
+                              env=dict(os.environ, LC_ALL="C"))
+    check(f"{what}: status and complaint",
+          (64, "padloom-convert: the report and DEST cannot both be standard output"),
+          (done.returncode, (done.stderr.decode().splitlines() or [""])[0]))
+    check(f"{what}: standard output's file as it was", b"held", open("held.out", "rb").read())
+# A report into standard output's file takes every message out of its way.
+with open("held.out", "wb") as output:
+    done = subprocess.run([TOOL, "--report=held.out", "good.txt", "new.pcb"], stdout=output,
+                          stderr=subprocess.PIPE, env=dict(os.environ, LC_ALL="C"))
+check("report as standard output's file: the message on stderr", (0, b"File has been converted.\n"),
+      (done.returncode, done.stderr.replace(b"\r\n", b"\n")))
+valid("report as standard output's file", open("held.out", encoding="utf-8").read())
+os.remove("new.pcb")
+
 # Options that cannot be read: wrong usage, and no report, since none is known for sure.
 for what, arguments, complaint in [
     ("empty --report=", ["--report=", "good.txt", "x.pcb"], "padloom-convert: option '--report' needs a value"),
@@ -164,6 +256,42 @@ check("unwritable report: the conversion done", True, os.path.exists("written.pc
 status, out, err = run("--report=r.json", "bad.txt", "written.pcb")
 check("failed conversion, report written: status", 1, status)
 check("failed conversion, report written", "failed", valid("single failure", open("r.json").read())["entries"][0]["outcome"])
+
+# A report that cannot be written leaves the previous one as it was, and no
+# file beside it.
+if not WINDOWS:
+    import resource
+    previous = open("r.json", "rb").read()
+    before = sorted(os.listdir("."))
+    for what, arguments, expected in [
+        ("after a conversion", ["good.txt", "-"], 1),
+        ("after wrong usage", ["good.txt"], 64),
+    ]:
+        done = subprocess.run([TOOL, "-q", "--report=r.json", *arguments], capture_output=True,
+                              env=dict(os.environ, LC_ALL="C"),
+                              preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (64, 64)))
+        check(f"report over the size limit {what}",
+              (expected, "padloom-convert: r.json: the report cannot be written (File too large)"),
+              (done.returncode, done.stderr.decode().splitlines()[-1:][0] if done.stderr else ""))
+        check(f"report over the size limit {what}: the previous report and nothing beside it", (previous, before),
+              (open("r.json", "rb").read(), sorted(os.listdir("."))))
+
+# The reasons of a report that cannot be written are those of a DEST that
+# cannot: a file in use elsewhere, a closed standard output.
+if not WINDOWS:
+    import fcntl
+    previous = open("r.json", "rb").read()
+    with open("r.json", "rb") as held:
+        fcntl.flock(held, fcntl.LOCK_EX)
+        status, out, err = run("-q", "--report=r.json", "good.txt", "written.pcb")
+    check("report in use elsewhere", (1, "padloom-convert: r.json: the report cannot be written "
+                                         "(the file is in use elsewhere)\n", previous),
+          (status, err, open("r.json", "rb").read()))
+    done = subprocess.run([TOOL, "-q", "--report=-", "good.txt", "written.pcb"], stderr=subprocess.PIPE,
+                          env=dict(os.environ, LC_ALL="C"), preexec_fn=lambda: os.close(1))
+    check("report on a closed standard output",
+          (1, "padloom-convert: (standard output): the report cannot be written (Bad file descriptor)\n"),
+          (done.returncode, done.stderr.decode()))
 
 # A write failure is the destination's, with no line.
 if not WINDOWS:
