@@ -84,6 +84,7 @@ function latin1(bytes) {
 export class Board {
   #recordElement = null;
   #componentElements = null;
+  #recordComponent = null;
 
   // model: the worker's model; recordLines: the listing line of each record
   // (a Uint32Array) or null for a file opened as it is; lines: ListingLines or null.
@@ -142,6 +143,12 @@ export class Board {
       }
     }
     return record < this.#recordElement.length ? this.#recordElement[record] : -1;
+  }
+
+  // The component made by a record, or -1.
+  componentOfRecord(record) {
+    this.#recordComponent ??= new Map(this.components.map((c, i) => [c.record, i]));
+    return this.#recordComponent.get(record) ?? -1;
   }
 
   // The first record of a listing line, or -1.
