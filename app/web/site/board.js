@@ -94,7 +94,9 @@ export class Board {
     this.layers = model.layers;
     this.recordLines = recordLines;
     this.lines = lines;
-    this.index = globalThis.padloomIndex.build(model.layers);
+    // Built in slices that let the page go on; `indexed` resolves once built.
+    this.index = null;
+    this.indexed = globalThis.padloomIndex.buildSliced(model.layers).then((index) => (this.index = index));
     this.#layerAt = new Map(model.layers.map((layer, i) => [String(layer.name), i]));
   }
 

@@ -98,13 +98,17 @@ export class Viewer {
     return this.#ready;
   }
 
-  // The worker's model (export.js) made into the board: the board, or null.
-  modelArrived(model) {
+  // The worker's model (export.js) made into the board, its index built in
+  // slices: the board, or null.
+  async modelArrived(model) {
     if (!model.ok) {
       this.inspector.element.textContent = `Elements cannot be selected here (${model.text}).`;
       return null;
     }
-    this.#board = new Board(model, this.#source.recordLines ?? null, this.#lines);
+    const board = new Board(model, this.#source.recordLines ?? null, this.#lines);
+    await board.indexed;
+    if (!this.#held.viewer) return null;
+    this.#board = board;
     const f = model.frame;
     this.#overlay.setAttribute("viewBox", `${f.left} ${f.top} ${f.width} ${f.height}`);
     this.inspector.setBoard(this.#board);
