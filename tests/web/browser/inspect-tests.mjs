@@ -5,7 +5,7 @@
 // chromium.test.mjs, firefox.test.mjs and webkit.test.mjs run it in each engine.
 
 import assert from "node:assert/strict";
-import { readFile } from "node:fs/promises";
+import { readFile, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { describe, test } from "node:test";
 import { blobBytes, convertNatively, engineSuite, explainingResults, nativeRender, recordBlobs, repoRoot } from "./harness.mjs";
@@ -92,9 +92,35 @@ async function centreViewport(page) {
 export function describeInspection(engineName) {
   let site;
   let engine;
+  let scratch;
   const { skipAll, needs } = engineSuite(engineName, {
-    ready: (held) => ({ site, engine } = held),
+    ready: (held) => ({ site, engine, scratch } = held),
   });
+
+  // The sample board with one more text on layer 21: `text` at (1000, 500) mil.
+  async function sampleWithText(name, text) {
+    const lines = (await readFile(sample, "latin1")).split("\n");
+    const at = lines.findIndex((line) => line.startsWith("Text\t21\t10\t"));
+    lines.splice(at + 1, 0, `Text\t21\t99\t0\tvector\t25400\t12700\t${text}\t1270\t8\t0\t0\t0\t0\t0\t0\t0\t`);
+    const file = path.join(scratch, name);
+    await writeFile(file, lines.join("\n"), "latin1");
+    return file;
+  }
+
+  // Types into the first viewer's search and takes, with the arrows and
+  // Enter, the first result whose text matches.
+  async function searchAndTake(page, typed, pattern) {
+    await page.evaluate(() => {
+      const input = document.querySelector(".search input");
+      input.value = "";
+      input.focus();
+    });
+    for (const key of typed) await page.press(key);
+    await page.waitFor((source) => [...document.querySelectorAll(".search-results [role=option]")].some((item) => new RegExp(source).test(item.textContent)), [pattern.source]);
+    const n = await page.evaluate((source) => [...document.querySelectorAll(".search-results [role=option]")].findIndex((item) => new RegExp(source).test(item.textContent)), pattern.source);
+    for (let i = 0; i <= n; i++) await page.press("ArrowDown");
+    await page.press("Enter");
+  }
 
   async function openPage(options = {}) {
     const page = await engine.open({ ...options, init: [recordBlobs, watch] });
@@ -198,6 +224,25 @@ export function describeInspection(engineName) {
         await page.close();
       }
     });
+
+    for (const [screen, size] of [["desktop", { width: 1280, height: 900 }], ["390×844 phone", { width: 390, height: 844 }]]) {
+      test(`on a ${screen} a text of 3,000 characters, selected, wraps inside the page's width`, async () => {
+        const page = await openPage(size);
+        try {
+          const listing = await sampleWithText(`long-text-${size.width}.txt`, `${"Z".repeat(3000)}rev`);
+          await chooseAndView(page, [listing]);
+          const width = () => page.evaluate(() => ({ scrolled: document.scrollingElement.scrollWidth, window: innerWidth }));
+          const before = await width();
+          assert.ok(before.scrolled <= before.window, `before selecting: ${JSON.stringify(before)}`);
+          await searchAndTake(page, "rev", /ZZZZ/);
+          await waitForInspector(page, /^text “ZZZZ/);
+          const after = await width();
+          assert.ok(after.scrolled <= after.window, `selected: ${JSON.stringify(after)}`);
+        } finally {
+          await page.close();
+        }
+      });
+    }
 
     test("Measure from pad centre to pad centre 500 mil apart: 500 mil and 12.7 mm, snapped from off the centres", async () => {
       const page = await openPage();
