@@ -225,6 +225,19 @@ export function describeInspection(engineName) {
       }
     });
 
+    test("an arc is told by its start and its sweep", async () => {
+      const page = await openPage();
+      try {
+        await chooseAndView(page, [sample]);
+        // Torus 16 7 is FA 0 0 1500 750 150 270 0 in the file: from 270°, a quarter round.
+        await searchAndTake(page, "torus", /^line \d+: Torus\t16\t7\t/);
+        await waitForInspector(page, /^arc/);
+        assert.match(await inspectorText(page), /anglesfrom 270°, sweep 90°width/);
+      } finally {
+        await page.close();
+      }
+    });
+
     for (const [screen, size] of [["desktop", { width: 1280, height: 900 }], ["390×844 phone", { width: 390, height: 844 }]]) {
       test(`on a ${screen} a text of 3,000 characters, selected, wraps inside the page's width`, async () => {
         const page = await openPage(size);
