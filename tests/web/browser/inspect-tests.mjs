@@ -238,6 +238,25 @@ export function describeInspection(engineName) {
       }
     });
 
+    test("a byte of 0x80..0x9F reads the same in a found text and in its found listing line", async () => {
+      const page = await openPage();
+      try {
+        const listing = await sampleWithText("byte-0x80.txt", "AB\x80CD");
+        await chooseAndView(page, [listing]);
+        await page.evaluate(() => {
+          const input = document.querySelector(".search input");
+          input.value = "cd";
+          input.dispatchEvent(new Event("input"));
+        });
+        await page.waitFor(() => document.querySelectorAll(".search-results [role=option]").length >= 2);
+        const listed = await page.evaluate(() => [...document.querySelectorAll(".search-results [role=option]")].map((item) => item.textContent));
+        assert.ok(listed.some((text) => /^text “AB\x80CD” on layer /.test(text)), listed.join(" | "));
+        assert.ok(listed.some((text) => /^line \d+: Text\t21\t99\t.*\tAB\x80CD\t/.test(text)), listed.join(" | "));
+      } finally {
+        await page.close();
+      }
+    });
+
     for (const [screen, size] of [["desktop", { width: 1280, height: 900 }], ["390×844 phone", { width: 390, height: 844 }]]) {
       test(`on a ${screen} a text of 3,000 characters, selected, wraps inside the page's width`, async () => {
         const page = await openPage(size);
