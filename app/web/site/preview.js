@@ -536,8 +536,12 @@ export class Preview {
         case "0":
           this.fit();
           break;
-        case "Enter":
         case "Escape":
+          // Over the whole window the first Escape only leaves it (below).
+          if (this.#full || !this.onKey) return;
+          this.onKey(event.key);
+          break;
+        case "Enter":
           if (!this.onKey) return;
           this.onKey(event.key);
           break;

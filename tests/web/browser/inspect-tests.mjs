@@ -257,6 +257,25 @@ export function describeInspection(engineName) {
       }
     });
 
+    test("over the whole window the first Escape only leaves it, the second clears the selection", async () => {
+      const page = await openPage();
+      try {
+        await chooseAndView(page, [sample]);
+        await searchAndTake(page, "sample", /^text “SAMPLE BOARD”/);
+        await waitForInspector(page, /^text “SAMPLE BOARD”/);
+        await page.click('li.result button[data-look="full"]');
+        await page.evaluate(() => document.querySelector(".viewport").focus());
+        const state = () => page.evaluate(() => [document.querySelector("li.result .preview").classList.contains("full-window"), document.getElementById("inspector").textContent.slice(0, 20)]);
+        assert.deepEqual(await state(), [true, "text “SAMPLE BOARD”l"]);
+        await page.press("Escape");
+        assert.deepEqual(await state(), [false, "text “SAMPLE BOARD”l"]);
+        await page.press("Escape");
+        await waitForInspector(page, /^Nothing selected/);
+      } finally {
+        await page.close();
+      }
+    });
+
     for (const [screen, size] of [["desktop", { width: 1280, height: 900 }], ["390×844 phone", { width: 390, height: 844 }]]) {
       test(`on a ${screen} a text of 3,000 characters, selected, wraps inside the page's width`, async () => {
         const page = await openPage(size);
