@@ -454,9 +454,13 @@ function tellBatch() {
   const names = (items) => items.map((item) => item.file.name).join(", ");
   const failed = count("failed");
   const cancelled = count("cancelled");
-  let text = `${count("converted").length} of ${batch.length} listings converted.`;
+  // PCB ASCII files are opened, not converted: only listings are counted.
   const opened = count("opened");
-  if (opened.length > 0) text += ` Opened as PCB ASCII files: ${names(opened)}.`;
+  const listings = batch.length - opened.length;
+  const texts = [];
+  if (listings > 0) texts.push(`${count("converted").length} of ${listings} ${listings === 1 ? "listing" : "listings"} converted.`);
+  if (opened.length > 0) texts.push(`Opened as PCB ASCII files: ${names(opened)}.`);
+  let text = texts.join(" ");
   if (failed.length > 0) text += ` Not converted: ${names(failed)}.`;
   if (cancelled.length > 0) text += ` Cancelled: ${names(cancelled)}.`;
   batchSummary.textContent = text;

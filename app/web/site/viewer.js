@@ -46,7 +46,8 @@ export class Viewer {
     this.#preview = preview;
     this.#drawer = drawer;
     this.#output = source.output;
-    this.#baseName = source.name.replace(/\.pcb$/i, "");
+    // A file named only ".pcb" has no name of its own to save the view under.
+    this.#baseName = source.name.replace(/\.pcb$/i, "") || "board";
     this.inspector = new Inspector();
     this.#overlay = document.createElementNS(svgNamespace, "svg");
     this.#overlay.setAttribute("class", "overlay");

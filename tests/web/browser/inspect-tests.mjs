@@ -5,7 +5,7 @@
 // chromium.test.mjs, firefox.test.mjs and webkit.test.mjs run it in each engine.
 
 import assert from "node:assert/strict";
-import { readFile, writeFile } from "node:fs/promises";
+import { copyFile, readFile, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { describe, test } from "node:test";
 import { blobBytes, convertNatively, engineSuite, explainingResults, nativeRender, recordBlobs, repoRoot } from "./harness.mjs";
@@ -383,6 +383,25 @@ export function describeInspection(engineName) {
         await click(page, await screenPoint(page, frame, 1850, 150));
         await waitForInspector(page, /No listing lines/);
         assert.match(await inspectorText(page), /^pad .*x 1850 mil, y 150 mil/);
+      } finally {
+        await page.close();
+      }
+    });
+
+    test("two listings and two PCB ASCII files: two of two listings converted, two files opened; one named .pcb saves as board.svg", async () => {
+      const page = await openPage();
+      try {
+        const named = path.join(scratch, ".pcb");
+        const second = path.join(scratch, "second.pcb");
+        await copyFile(samplePcb, named);
+        await copyFile(samplePcb, second);
+        await chooseAndView(page, [sample, named, measureBoard, second]);
+        await page.waitFor(() => !document.getElementById("batch").hidden);
+        assert.equal(await page.evaluate(() => document.getElementById("batch").textContent),
+          "2 of 2 listings converted. Opened as PCB ASCII files: .pcb, second.pcb.");
+        await page.evaluate(() => [...document.querySelectorAll("li.result")[1].querySelectorAll(".viewer-tools button")].find((b) => b.textContent === "Save view as SVG").click());
+        await page.waitFor(() => document.querySelectorAll("li.result")[1].querySelector(".saved a.download"));
+        assert.equal(await page.evaluate(() => document.querySelectorAll("li.result")[1].querySelector(".saved a.download").download), "board.svg");
       } finally {
         await page.close();
       }
