@@ -65,6 +65,8 @@ export class Preview {
   // with the key for Enter and Escape on the view (the viewer's, viewer.js).
   onPick = null;
   onKey = null;
+  // Called when a layer is shown or hidden (the viewer's).
+  onLayersChanged = null;
   #overlays = [];
   #resized;
   #hint;
@@ -236,7 +238,10 @@ export class Preview {
     kept.picture.hidden = !shown;
     if (shown) this.#hidden.delete(layer);
     else this.#hidden.add(layer);
+    const check = this.element.querySelector(`.layers input[data-layer="${layer}"]`);
+    if (check) check.checked = shown;
     this.#apply();
+    this.onLayersChanged?.();
   }
 
   fit() {

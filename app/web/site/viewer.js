@@ -59,7 +59,11 @@ export class Viewer {
     this.#overlay.append(this.#highlight);
     preview.addOverlay(this.#overlay);
     this.measure = new Measure(this.#overlay);
-    this.search = new Search(source.name, (selection) => this.select(selection, true));
+    // A result on a hidden layer shows its layer first.
+    this.search = new Search(source.name, (selection) => {
+      for (const layer of this.#layersOf(selection)) preview.setLayerShown(layer, true);
+      return this.select(selection, true);
+    });
 
     const tools = element("div", "viewer-tools");
     tools.setAttribute("role", "group");
@@ -84,6 +88,13 @@ export class Viewer {
     this.#lines = source.listing && source.lineStarts ? new ListingLines(source.listing, source.lineStarts, source.lineStep) : null;
     this.#ready = whenModel(drawer.model(source.output), this.#held);
     preview.onPick = (x, y) => this.#pick(x, y);
+    // A selection whose every layer is hidden is let go.
+    preview.onLayersChanged = () => {
+      if (!this.selection || !this.#board) return;
+      const shown = new Set(preview.shownLayers().map(String));
+      const layers = this.#layersOf(this.selection);
+      if (layers.length > 0 && !layers.some((layer) => shown.has(String(layer)))) this.clear();
+    };
     preview.onKey = (key) => {
       if (key === "Escape") {
         this.clear();
@@ -154,6 +165,15 @@ export class Viewer {
     this.selection = selection;
     claimIds(this.inspector.element, this.measure.output);
     return this.inspector.show(selection);
+  }
+
+  // The layers of a selection's elements, with the preview's names for them.
+  #layersOf(selection) {
+    const board = this.#board;
+    if (!board) return [];
+    const ids = selection.id !== undefined ? [selection.id] : board.elementsOf(selection.component);
+    const names = new Map(this.#preview.layers().map((layer) => [String(layer), layer]));
+    return [...new Set(ids.map((id) => board.index.layerOf(id)))].filter((name) => names.has(name)).map((name) => names.get(name));
   }
 
   clear() {

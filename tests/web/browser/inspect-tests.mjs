@@ -257,6 +257,25 @@ export function describeInspection(engineName) {
       }
     });
 
+    test("hiding the selected text's layer lets it go; choosing it in the search again shows its layer", async () => {
+      const page = await openPage();
+      try {
+        await chooseAndView(page, [sample]);
+        await searchAndTake(page, "sample", /^text “SAMPLE BOARD”/);
+        await waitForInspector(page, /^text “SAMPLE BOARD”/);
+        const layer = /layer(\d+)/.exec(await inspectorText(page))[1];
+        const switched = `.layers input[data-layer="${layer}"]`;
+        await page.click(switched);
+        await waitForInspector(page, /^Nothing selected/);
+        assert.equal(await page.evaluate(() => document.querySelector(".overlay .highlight").getAttribute("visibility")), "hidden");
+        await searchAndTake(page, "sample", /^text “SAMPLE BOARD”/);
+        await waitForInspector(page, /^text “SAMPLE BOARD”/);
+        assert.equal(await page.evaluate((s) => document.querySelector(s).checked, switched), true);
+      } finally {
+        await page.close();
+      }
+    });
+
     test("over the whole window the first Escape only leaves it, the second clears the selection", async () => {
       const page = await openPage();
       try {
