@@ -377,7 +377,8 @@ function showOpened(item) {
   drawer.draw(file, rasterSide).then((drawing) => {
     if (!item.node.isConnected) return;
     if (drawing.kind === "none") {
-      placeholder.textContent = drawing.reason;
+      // A damaged file opened as it is: padloom-render's own words, with the file's name.
+      placeholder.textContent = drawing.fault ? `The drawing could not be made: ${file.name}:${drawing.fault}.` : drawing.reason;
       placeholder.classList.remove("drawing-pending");
       placeholder.classList.add("no-drawing");
       return;

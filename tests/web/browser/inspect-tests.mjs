@@ -8,7 +8,9 @@ import assert from "node:assert/strict";
 import { copyFile, readFile, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { describe, test } from "node:test";
-import { blobBytes, convertNatively, engineSuite, explainingResults, nativeRender, recordBlobs, repoRoot } from "./harness.mjs";
+import { execFile } from "node:child_process";
+import { promisify } from "node:util";
+import { blobBytes, convertNatively, engineSuite, explainingResults, nativeRender, nativeRenderer, recordBlobs, repoRoot } from "./harness.mjs";
 
 const sample = path.join(repoRoot, "examples/sample-board.txt");
 const samplePcb = path.join(repoRoot, "examples/sample-board.pcb");
@@ -421,6 +423,23 @@ export function describeInspection(engineName) {
         await page.evaluate(() => [...document.querySelectorAll("li.result")[1].querySelectorAll(".viewer-tools button")].find((b) => b.textContent === "Save view as SVG").click());
         await page.waitFor(() => document.querySelectorAll("li.result")[1].querySelector(".saved a.download"));
         assert.equal(await page.evaluate(() => document.querySelectorAll("li.result")[1].querySelector(".saved a.download").download), "board.svg");
+      } finally {
+        await page.close();
+      }
+    });
+
+    test("a damaged PCB ASCII file opened as it is: what padloom-render says of it, with its name", async () => {
+      const page = await openPage();
+      try {
+        const whole = await readFile(samplePcb, "latin1");
+        const file = path.join(scratch, "truncated.pcb");
+        await writeFile(file, whole.slice(0, whole.indexOf("\n", whole.length >> 1) + 1), "latin1");
+        const native = await promisify(execFile)(nativeRenderer, ["truncated.pcb", "truncated.svg"], { cwd: scratch }).then(() => null, (error) => error.stderr);
+        assert.match(native, /^padloom-render: truncated\.pcb:\d+: /);
+        await page.upload("#listings", [file]);
+        await page.waitFor(() => document.querySelector("li.result .no-drawing"), [], { timeout: 60000 });
+        assert.equal(await page.evaluate(() => document.querySelector("li.result .no-drawing").textContent),
+          `The drawing could not be made: ${native.replace(/^padloom-render: /, "").trimEnd()}.`);
       } finally {
         await page.close();
       }
