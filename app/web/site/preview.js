@@ -67,6 +67,8 @@ export class Preview {
   onKey = null;
   // Called when a layer is shown or hidden (the viewer's).
   onLayersChanged = null;
+  // Called whenever the drawing is moved, zoomed or turned over (the viewer's).
+  onViewChanged = null;
   #overlays = [];
   #resized;
   #hint;
@@ -317,6 +319,17 @@ export class Preview {
     this.#placeOverlays();
   }
 
+  // What lies over the view in screen units, never scaled: the viewer places
+  // its contents on each view change (onViewChanged).
+  addScreenOverlay(node) {
+    this.#viewport.append(node);
+  }
+
+  // The viewport's box on screen.
+  viewBox() {
+    return this.#viewport.getBoundingClientRect();
+  }
+
   #placeOverlays() {
     for (const overlay of this.#overlays) {
       for (const property of ["width", "height", "transform"]) overlay.style[property] = this.#image.style[property];
@@ -418,6 +431,7 @@ export class Preview {
     }
     this.#viewport.dataset.scale = String(this.#scale);
     this.#placeOverlays();
+    this.onViewChanged?.();
     if (!this.#sharp) return;
     const k = (this.#scale * width) / this.#frame.width;
     const needed = this.#pictureScale

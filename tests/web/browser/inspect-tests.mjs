@@ -316,6 +316,35 @@ export function describeInspection(engineName) {
       });
     }
 
+    test("at the deepest zoom the outline lies a few pixels round the pad's own box on screen", async () => {
+      const page = await openPage();
+      try {
+        const { frame } = await frameOf(sample);
+        await chooseAndView(page, [sample]);
+        await centreViewport(page);
+        // TP1: a round pad 60 mil across at (900, 750).
+        await searchAndTake(page, "TP1", /^line \d+: Punkt\tTP1\t/);
+        await waitForInspector(page, /^pad .*x 900 mil, y 750 mil/);
+        await page.evaluate(() => document.querySelector(".viewport").focus());
+        for (let last = null; ;) {
+          await page.press("+");
+          const scale = await page.evaluate(() => document.querySelector(".viewport").dataset.scale);
+          if (scale === last) break;
+          last = scale;
+        }
+        const a = await screenPoint(page, frame, 870, 780);
+        const b = await screenPoint(page, frame, 930, 720);
+        const mark = await page.evaluate(() => document.querySelector(".overlay .highlight").getBoundingClientRect().toJSON());
+        const pad = { left: a.x, top: a.y, right: b.x, bottom: b.y };
+        assert.ok(pad.right - pad.left > 500, `the pad is ${pad.right - pad.left} px across`);
+        for (const side of ["left", "top", "right", "bottom"]) {
+          assert.ok(Math.abs(mark[side] - pad[side]) <= 6, `the outline's ${side} at ${mark[side]}, the pad's at ${pad[side]}`);
+        }
+      } finally {
+        await page.close();
+      }
+    });
+
     test("Measure from pad centre to pad centre 500 mil apart: 500 mil and 12.7 mm, snapped from off the centres", async () => {
       const page = await openPage();
       try {
