@@ -68,12 +68,22 @@ export class ListingLines {
   }
 
   // The whole listing as text, read once, for the search: one character a
-  // byte (the browser's decoder, far quicker than building it here).
+  // byte, Latin-1 as every other listing text of the page. The browser's
+  // decoder is far quicker than building it here; it has no Latin-1 but
+  // windows-1252, whose 27 characters of 0x80..0x9F are turned back.
   text() {
-    this.#text ??= this.#file.arrayBuffer().then((buffer) => new TextDecoder("windows-1252").decode(buffer));
+    this.#text ??= this.#file.arrayBuffer().then((buffer) =>
+      new TextDecoder("windows-1252").decode(buffer).replace(windows1252Only, (c) => String.fromCharCode(windows1252Bytes.get(c))));
     return this.#text;
   }
 }
+
+const windows1252Bytes = new Map();
+{
+  const decoded = new TextDecoder("windows-1252").decode(Uint8Array.from({ length: 32 }, (_, i) => 0x80 + i));
+  for (let i = 0; i < 32; i++) if (decoded.charCodeAt(i) !== 0x80 + i) windows1252Bytes.set(decoded[i], 0x80 + i);
+}
+const windows1252Only = new RegExp(`[${[...windows1252Bytes.keys()].join("")}]`, "g");
 
 function latin1(bytes) {
   let text = "";
@@ -84,6 +94,7 @@ function latin1(bytes) {
 export class Board {
   #recordElement = null;
   #componentElements = null;
+  #recordComponent = null;
 
   // model: the worker's model; recordLines: the listing line of each record
   // (a Uint32Array) or null for a file opened as it is; lines: ListingLines or null.
@@ -93,7 +104,9 @@ export class Board {
     this.layers = model.layers;
     this.recordLines = recordLines;
     this.lines = lines;
-    this.index = globalThis.padloomIndex.build(model.layers);
+    // Built in slices that let the page go on; `indexed` resolves once built.
+    this.index = null;
+    this.indexed = globalThis.padloomIndex.buildSliced(model.layers).then((index) => (this.index = index));
     this.#layerAt = new Map(model.layers.map((layer, i) => [String(layer.name), i]));
   }
 
@@ -142,6 +155,12 @@ export class Board {
       }
     }
     return record < this.#recordElement.length ? this.#recordElement[record] : -1;
+  }
+
+  // The component made by a record, or -1.
+  componentOfRecord(record) {
+    this.#recordComponent ??= new Map(this.components.map((c, i) => [c.record, i]));
+    return this.#recordComponent.get(record) ?? -1;
   }
 
   // The first record of a listing line, or -1.

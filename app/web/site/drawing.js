@@ -419,7 +419,8 @@
   //   { kind: 'list', width, height, scale, frame, layers: [{ name, colour, numbers, texts }] }
   // (with `shared`, a large board's list, for the page to share its layers
   // out among workers that paint them, paintLayers)
-  //   { kind: 'none', reason }   with a sentence for the page
+  //   { kind: 'none', reason, fault }   with a sentence for the page (and,
+  // for a file the core could not read, its fault as "LINE: what")
   // A bitmap drawing's scale is its pictures' pixels per unit. An svg or
   // bitmap drawing holds the board's list as well, `list`: { frame,
   // layers: [{ name, colour, numbers, texts }] }, for the view's own painting
@@ -435,7 +436,9 @@
     if (!list.ok) {
       return { kind: 'none', reason: /too large/.test(list.text)
         ? 'This board spans too far to be drawn; the file is complete.'
-        : `The drawing could not be made (${list.text}); the file is complete.` };
+        : `The drawing could not be made (${list.text}); the file is complete.`,
+      // What the file itself is faulted for ("LINE: what"), for a file opened as it is.
+      fault: /too large/.test(list.text) ? undefined : list.text };
     }
     if (Math.max(list.width, list.height) > SpanLimit) {
       return { kind: 'none', reason: 'This board spans too far for a drawing to show anything; the file is complete.' };

@@ -6,6 +6,8 @@
 // require() elsewhere; it sets globalThis.padloomIndex.
 //
 //   const index = padloomIndex.build(layers)
+//   padloomIndex.buildSliced(layers, ms) → a promise of the same index, built
+//     in slices of about ms each that let the thread go between them
 //     layers: [{ name, numbers, texts }], lowest layer first, as the drawing
 //     list gives them. The index keeps them (it reads their numbers again)
 //     and never changes them.
@@ -55,6 +57,8 @@
   // About this many elements to a cell.
   const PerCell = 4;
   const LargestSide = 1024;
+  // Elements between the points where a sliced build may stop (a power of two, less one).
+  const Slice = 4095;
 
   // The box of one element: [left, top, right, bottom].
   function boxOf(kind, v, textLength) {
@@ -161,8 +165,15 @@
     #seen;
     #stamp = 0;
 
-    constructor(layers) {
+    // sliced: the work is left to steps(), run by buildSliced().
+    constructor(layers, sliced = false) {
       this.#layers = layers.map(({ name, numbers, texts }) => ({ name: String(name), numbers, texts: texts || '' }));
+      if (!sliced) for (const _ of this.steps()) { /* all at once */ }
+    }
+
+    // The building, yielding now and then: a generator a caller may run in
+    // slices.
+    *steps() {
       let count = 0;
       for (const { numbers } of this.#layers) {
         for (let i = 0; i < numbers.length; i += 1 + Sizes[numbers[i]]) {
@@ -178,7 +189,8 @@
       this.#boxes = new Float64Array(4 * count);
       let id = 0;
       let [left, top, right, bottom] = [Infinity, Infinity, -Infinity, -Infinity];
-      this.#layers.forEach(({ numbers }, layer) => {
+      for (let layer = 0; layer < this.#layers.length; layer++) {
+        const { numbers } = this.#layers[layer];
         let textAt = 0;
         for (let i = 0, index = 0; i < numbers.length; index++, id++) {
           const kind = numbers[i];
@@ -190,21 +202,22 @@
           this.#textOf[id] = textAt;
           if (kind === Kind.Label) textAt += values[4];
           this.#boxes.set(box, 4 * id);
+          if ((id & Slice) === Slice) yield;
           left = Math.min(left, box[0]);
           top = Math.min(top, box[1]);
           right = Math.max(right, box[2]);
           bottom = Math.max(bottom, box[3]);
           i += 1 + Sizes[kind];
         }
-      });
+      }
       if (count === 0) [left, top, right, bottom] = [0, 0, 0, 0];
       this.#seen = new Uint32Array(count);
-      this.#build(left, top, right, bottom);
+      yield* this.#build(left, top, right, bottom);
     }
 
     // A grid of cells over the elements' boxes, each cell the ids of the
     // elements that meet it, ascending.
-    #build(left, top, right, bottom) {
+    *#build(left, top, right, bottom) {
       const width = Math.max(right - left, 1e-9), height = Math.max(bottom - top, 1e-9);
       const cells = Math.max(1, this.count / PerCell);
       const columns = Math.max(1, Math.min(LargestSide, Math.round(Math.sqrt((cells * width) / height))));
@@ -220,6 +233,7 @@
           continue;
         }
         for (let y = y0; y <= y1; y++) for (let x = x0; x <= x1; x++) counts[y * columns + x + 1]++;
+        if ((id & Slice) === Slice) yield;
       }
       for (let i = 1; i < counts.length; i++) counts[i] += counts[i - 1];
       const items = new Uint32Array(counts[counts.length - 1]);
@@ -232,6 +246,7 @@
         }
         const [x0, y0, x1, y1] = span(id);
         for (let y = y0; y <= y1; y++) for (let x = x0; x <= x1; x++) items[fill[y * columns + x]++] = id;
+        if ((id & Slice) === Slice) yield;
       }
       this.#cellStart = counts;
       this.#cellItems = items;
@@ -369,5 +384,18 @@
     sizes: Sizes,
     boxOf: (kind, values, textLength) => boxOf(kind, values, textLength ?? values[4]),
     build: (layers) => new SpatialIndex(layers),
+    // The same, built in slices of about `milliseconds` each with the thread
+    // let go between them: a promise of the index.
+    buildSliced: async (layers, milliseconds = 8) => {
+      const index = new SpatialIndex(layers, true);
+      let start = performance.now();
+      for (const _ of index.steps()) {
+        if (performance.now() - start > milliseconds) {
+          await new Promise((resolve) => setTimeout(resolve, 0));
+          start = performance.now();
+        }
+      }
+      return index;
+    },
   };
 })();

@@ -50,7 +50,7 @@ function elementRows(e) {
       break;
     case "arc":
       rows.push(["centre", point(v[0], -v[1])], ["radius", length(v[2])],
-        ["angles", `from ${mils(v[3])}° through ${mils(v[4])}°`], ["width", length(v[5])]);
+        ["angles", `from ${mils(v[3])}°, sweep ${mils(v[4])}°`], ["width", length(v[5])]);
       break;
     case "text":
       rows.push(["string", e.text], ["at", point(v[0], -v[1])], ["height", length(v[2])],

@@ -377,7 +377,8 @@ function showOpened(item) {
   drawer.draw(file, rasterSide).then((drawing) => {
     if (!item.node.isConnected) return;
     if (drawing.kind === "none") {
-      placeholder.textContent = drawing.reason;
+      // A damaged file opened as it is: padloom-render's own words, with the file's name.
+      placeholder.textContent = drawing.fault ? `The drawing could not be made: ${file.name}:${drawing.fault}.` : drawing.reason;
       placeholder.classList.remove("drawing-pending");
       placeholder.classList.add("no-drawing");
       return;
@@ -454,9 +455,13 @@ function tellBatch() {
   const names = (items) => items.map((item) => item.file.name).join(", ");
   const failed = count("failed");
   const cancelled = count("cancelled");
-  let text = `${count("converted").length} of ${batch.length} listings converted.`;
+  // PCB ASCII files are opened, not converted: only listings are counted.
   const opened = count("opened");
-  if (opened.length > 0) text += ` Opened as PCB ASCII files: ${names(opened)}.`;
+  const listings = batch.length - opened.length;
+  const texts = [];
+  if (listings > 0) texts.push(`${count("converted").length} of ${listings} ${listings === 1 ? "listing" : "listings"} converted.`);
+  if (opened.length > 0) texts.push(`Opened as PCB ASCII files: ${names(opened)}.`);
+  let text = texts.join(" ");
   if (failed.length > 0) text += ` Not converted: ${names(failed)}.`;
   if (cancelled.length > 0) text += ` Cancelled: ${names(cancelled)}.`;
   batchSummary.textContent = text;

@@ -65,6 +65,10 @@ export class Preview {
   // with the key for Enter and Escape on the view (the viewer's, viewer.js).
   onPick = null;
   onKey = null;
+  // Called when a layer is shown or hidden (the viewer's).
+  onLayersChanged = null;
+  // Called whenever the drawing is moved, zoomed or turned over (the viewer's).
+  onViewChanged = null;
   #overlays = [];
   #resized;
   #hint;
@@ -236,7 +240,10 @@ export class Preview {
     kept.picture.hidden = !shown;
     if (shown) this.#hidden.delete(layer);
     else this.#hidden.add(layer);
+    const check = this.element.querySelector(`.layers input[data-layer="${layer}"]`);
+    if (check) check.checked = shown;
     this.#apply();
+    this.onLayersChanged?.();
   }
 
   fit() {
@@ -310,6 +317,17 @@ export class Preview {
     this.#overlays.push(node);
     this.#viewport.append(node);
     this.#placeOverlays();
+  }
+
+  // What lies over the view in screen units, never scaled: the viewer places
+  // its contents on each view change (onViewChanged).
+  addScreenOverlay(node) {
+    this.#viewport.append(node);
+  }
+
+  // The viewport's box on screen.
+  viewBox() {
+    return this.#viewport.getBoundingClientRect();
   }
 
   #placeOverlays() {
@@ -413,6 +431,7 @@ export class Preview {
     }
     this.#viewport.dataset.scale = String(this.#scale);
     this.#placeOverlays();
+    this.onViewChanged?.();
     if (!this.#sharp) return;
     const k = (this.#scale * width) / this.#frame.width;
     const needed = this.#pictureScale
@@ -536,8 +555,12 @@ export class Preview {
         case "0":
           this.fit();
           break;
-        case "Enter":
         case "Escape":
+          // Over the whole window the first Escape only leaves it (below).
+          if (this.#full || !this.onKey) return;
+          this.onKey(event.key);
+          break;
+        case "Enter":
           if (!this.onKey) return;
           this.onKey(event.key);
           break;

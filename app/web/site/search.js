@@ -7,6 +7,8 @@ import { element } from "./dom.js";
 
 const { kinds } = globalThis.padloomIndex;
 const shownResults = 50;
+// How long one task of the search may run before it lets the page go on.
+const sliceMilliseconds = 8;
 let nextId = 0;
 
 export class Search {
@@ -100,19 +102,26 @@ export class Search {
     if (results.length < shownResults && board.lines && board.recordLines) {
       const listing = await board.lines.text();
       if (typed !== this.#typed) return;
-      this.#findLines(board, listing, wanted, results);
+      if (!(await this.#findLines(board, listing, wanted, results, typed))) return;
     }
     this.#show(results, results.length === 0 ? "Nothing found." : `${results.length}${results.length === shownResults ? " or more" : ""} found; arrows choose, Enter shows.`);
   }
 
-  // Listing lines holding the text that made an element, as "line N: text".
-  #findLines(board, listing, wanted, results) {
+  // Listing lines holding the text that made an element, as "line N: text",
+  // in slices: false when a later key made the search stale meanwhile.
+  async #findLines(board, listing, wanted, results, typed) {
     const lower = this.#lowerListing(listing);
+    let sliceStart = performance.now();
     let at = lower.indexOf(wanted);
     let lastLine = 0;
     let lineAt = 0;
     let line = 1;
-    while (at >= 0 && results.length < shownResults) {
+    for (let step = 0; at >= 0 && results.length < shownResults; step++) {
+      if ((step & 255) === 255 && performance.now() - sliceStart > sliceMilliseconds) {
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        if (typed !== this.#typed) return false;
+        sliceStart = performance.now();
+      }
       // Lines counted from the last match on.
       for (let i = lower.indexOf("\n", lineAt); i >= 0 && i < at; i = lower.indexOf("\n", i + 1)) {
         line++;
@@ -122,16 +131,19 @@ export class Search {
       if (line !== lastLine) {
         lastLine = line;
         const record = board.firstRecordOf(line);
-        const id = record >= 0 ? board.elementOfRecord(record) : -1;
-        const component = board.components.findIndex((c) => c.record === record);
-        const selection = id >= 0 ? { id } : component >= 0 ? { component } : null;
-        if (selection) {
-          const text = listing.slice(lineAt, end < 0 ? listing.length : end).replace(/\r$/, "");
-          results.push({ label: `line ${line}: ${text}`, selection });
+        if (record >= 0) {
+          const id = board.elementOfRecord(record);
+          const component = board.componentOfRecord(record);
+          const selection = id >= 0 ? { id } : component >= 0 ? { component } : null;
+          if (selection) {
+            const text = listing.slice(lineAt, end < 0 ? listing.length : end).replace(/\r$/, "");
+            results.push({ label: `line ${line}: ${text}`, selection });
+          }
         }
       }
       at = lower.indexOf(wanted, end < 0 ? lower.length : end + 1);
     }
+    return true;
   }
 
   #lowered = null;

@@ -16,6 +16,8 @@ import { Search } from "./search.js";
 const svgNamespace = "http://www.w3.org/2000/svg";
 // How near, in CSS pixels, an element must be to the pointer to be picked.
 const pickPixels = 4;
+// How far, in CSS pixels, the outline of a selection lies outside its box.
+const outlinePixels = 3;
 
 // The model's answer for a viewer, unless it was cleared away meanwhile: the
 // wait holds only `held`, not the viewer, whose page entry holds its listing.
@@ -31,7 +33,10 @@ export class Viewer {
   #board = null;
   #ready;
   #overlay;
+  #marks;
   #highlight;
+  // The selection's box in board units, while something is selected.
+  #selectedBox = null;
   #urls = [];
   #saved;
   // What the board is made from once the worker answers; let go by dispose().
@@ -46,19 +51,31 @@ export class Viewer {
     this.#preview = preview;
     this.#drawer = drawer;
     this.#output = source.output;
-    this.#baseName = source.name.replace(/\.pcb$/i, "");
+    // A file named only ".pcb" has no name of its own to save the view under.
+    this.#baseName = source.name.replace(/\.pcb$/i, "") || "board";
     this.inspector = new Inspector();
     this.#overlay = document.createElementNS(svgNamespace, "svg");
     this.#overlay.setAttribute("class", "overlay");
     this.#overlay.setAttribute("aria-hidden", "true");
     this.#overlay.setAttribute("preserveAspectRatio", "none");
+    preview.addOverlay(this.#overlay);
+    // The outline in screen units, over the view: its margin and stroke stay
+    // a few pixels at any zoom.
+    this.#marks = document.createElementNS(svgNamespace, "svg");
+    this.#marks.setAttribute("class", "overlay marks");
+    this.#marks.setAttribute("aria-hidden", "true");
     this.#highlight = document.createElementNS(svgNamespace, "rect");
     this.#highlight.setAttribute("class", "highlight");
     this.#highlight.setAttribute("visibility", "hidden");
-    this.#overlay.append(this.#highlight);
-    preview.addOverlay(this.#overlay);
+    this.#marks.append(this.#highlight);
+    preview.addScreenOverlay(this.#marks);
+    preview.onViewChanged = () => this.#placeHighlight();
     this.measure = new Measure(this.#overlay);
-    this.search = new Search(source.name, (selection) => this.select(selection, true));
+    // A result on a hidden layer shows its layer first.
+    this.search = new Search(source.name, (selection) => {
+      for (const layer of this.#layersOf(selection)) preview.setLayerShown(layer, true);
+      return this.select(selection, true);
+    });
 
     const tools = element("div", "viewer-tools");
     tools.setAttribute("role", "group");
@@ -83,6 +100,13 @@ export class Viewer {
     this.#lines = source.listing && source.lineStarts ? new ListingLines(source.listing, source.lineStarts, source.lineStep) : null;
     this.#ready = whenModel(drawer.model(source.output), this.#held);
     preview.onPick = (x, y) => this.#pick(x, y);
+    // A selection whose every layer is hidden is let go.
+    preview.onLayersChanged = () => {
+      if (!this.selection || !this.#board) return;
+      const shown = new Set(preview.shownLayers().map(String));
+      const layers = this.#layersOf(this.selection);
+      if (layers.length > 0 && !layers.some((layer) => shown.has(String(layer)))) this.clear();
+    };
     preview.onKey = (key) => {
       if (key === "Escape") {
         this.clear();
@@ -98,13 +122,17 @@ export class Viewer {
     return this.#ready;
   }
 
-  // The worker's model (export.js) made into the board: the board, or null.
-  modelArrived(model) {
+  // The worker's model (export.js) made into the board, its index built in
+  // slices: the board, or null.
+  async modelArrived(model) {
     if (!model.ok) {
       this.inspector.element.textContent = `Elements cannot be selected here (${model.text}).`;
       return null;
     }
-    this.#board = new Board(model, this.#source.recordLines ?? null, this.#lines);
+    const board = new Board(model, this.#source.recordLines ?? null, this.#lines);
+    await board.indexed;
+    if (!this.#held.viewer) return null;
+    this.#board = board;
     const f = model.frame;
     this.#overlay.setAttribute("viewBox", `${f.left} ${f.top} ${f.width} ${f.height}`);
     this.inspector.setBoard(this.#board);
@@ -135,13 +163,9 @@ export class Viewer {
     const board = this.#board;
     if (!board) return;
     const box = board.boxOf(selection);
-    const h = this.#highlight;
-    const grow = Math.max(box.right - box.left, box.bottom - box.top) * 0.1 + board.frame.width / 400;
-    h.setAttribute("x", box.left - grow);
-    h.setAttribute("y", box.top - grow);
-    h.setAttribute("width", box.right - box.left + 2 * grow);
-    h.setAttribute("height", box.bottom - box.top + 2 * grow);
-    h.setAttribute("visibility", "visible");
+    this.#selectedBox = box;
+    this.#placeHighlight();
+    this.#highlight.setAttribute("visibility", "visible");
     if (centre) {
       const { u, v } = board.fractionsAt((box.left + box.right) / 2, (box.top + box.bottom) / 2);
       this.#preview.centreOn(u, v);
@@ -151,7 +175,35 @@ export class Viewer {
     return this.inspector.show(selection);
   }
 
+  // The layers of a selection's elements, with the preview's names for them.
+  #layersOf(selection) {
+    const board = this.#board;
+    if (!board) return [];
+    const ids = selection.id !== undefined ? [selection.id] : board.elementsOf(selection.component);
+    const names = new Map(this.#preview.layers().map((layer) => [String(layer), layer]));
+    return [...new Set(ids.map((id) => board.index.layerOf(id)))].filter((name) => names.has(name)).map((name) => names.get(name));
+  }
+
+  // The outline around the selection's box as the view now shows it, a few
+  // CSS pixels outside it.
+  #placeHighlight() {
+    const box = this.#selectedBox;
+    const board = this.#board;
+    if (!box || !board) return;
+    const view = this.#preview.viewBox();
+    const a = board.fractionsAt(box.left, box.top);
+    const b = board.fractionsAt(box.right, box.bottom);
+    const p = this.#preview.clientAt(a.u, a.v);
+    const q = this.#preview.clientAt(b.u, b.v);
+    const h = this.#highlight;
+    h.setAttribute("x", Math.min(p.x, q.x) - view.left - outlinePixels);
+    h.setAttribute("y", Math.min(p.y, q.y) - view.top - outlinePixels);
+    h.setAttribute("width", Math.abs(q.x - p.x) + 2 * outlinePixels);
+    h.setAttribute("height", Math.abs(q.y - p.y) + 2 * outlinePixels);
+  }
+
   clear() {
+    this.#selectedBox = null;
     this.selection = null;
     this.#highlight.setAttribute("visibility", "hidden");
     this.inspector.clear();

@@ -862,7 +862,7 @@ export async function nativeSummary(source) {
   }
 }
 
-const nativeRenderer = path.resolve(repoRoot, process.env.PADLOOM_RENDER ?? "build/bin/padloom-render");
+export const nativeRenderer = path.resolve(repoRoot, process.env.PADLOOM_RENDER ?? "build/bin/padloom-render");
 
 // The native renderer's SVG of PCB ASCII bytes.
 export async function nativeRender(pcbBytes) {

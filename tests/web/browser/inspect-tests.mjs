@@ -5,10 +5,12 @@
 // chromium.test.mjs, firefox.test.mjs and webkit.test.mjs run it in each engine.
 
 import assert from "node:assert/strict";
-import { readFile } from "node:fs/promises";
+import { copyFile, readFile, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { describe, test } from "node:test";
-import { blobBytes, convertNatively, engineSuite, explainingResults, nativeRender, recordBlobs, repoRoot } from "./harness.mjs";
+import { execFile } from "node:child_process";
+import { promisify } from "node:util";
+import { blobBytes, convertNatively, engineSuite, explainingResults, nativeRender, nativeRenderer, recordBlobs, repoRoot } from "./harness.mjs";
 
 const sample = path.join(repoRoot, "examples/sample-board.txt");
 const samplePcb = path.join(repoRoot, "examples/sample-board.pcb");
@@ -92,9 +94,35 @@ async function centreViewport(page) {
 export function describeInspection(engineName) {
   let site;
   let engine;
+  let scratch;
   const { skipAll, needs } = engineSuite(engineName, {
-    ready: (held) => ({ site, engine } = held),
+    ready: (held) => ({ site, engine, scratch } = held),
   });
+
+  // The sample board with one more text on layer 21: `text` at (1000, 500) mil.
+  async function sampleWithText(name, text) {
+    const lines = (await readFile(sample, "latin1")).split("\n");
+    const at = lines.findIndex((line) => line.startsWith("Text\t21\t10\t"));
+    lines.splice(at + 1, 0, `Text\t21\t99\t0\tvector\t25400\t12700\t${text}\t1270\t8\t0\t0\t0\t0\t0\t0\t0\t`);
+    const file = path.join(scratch, name);
+    await writeFile(file, lines.join("\n"), "latin1");
+    return file;
+  }
+
+  // Types into the first viewer's search and takes, with the arrows and
+  // Enter, the first result whose text matches.
+  async function searchAndTake(page, typed, pattern) {
+    await page.evaluate(() => {
+      const input = document.querySelector(".search input");
+      input.value = "";
+      input.focus();
+    });
+    for (const key of typed) await page.press(key);
+    await page.waitFor((source) => [...document.querySelectorAll(".search-results [role=option]")].some((item) => new RegExp(source).test(item.textContent)), [pattern.source]);
+    const n = await page.evaluate((source) => [...document.querySelectorAll(".search-results [role=option]")].findIndex((item) => new RegExp(source).test(item.textContent)), pattern.source);
+    for (let i = 0; i <= n; i++) await page.press("ArrowDown");
+    await page.press("Enter");
+  }
 
   async function openPage(options = {}) {
     const page = await engine.open({ ...options, init: [recordBlobs, watch] });
@@ -199,6 +227,124 @@ export function describeInspection(engineName) {
       }
     });
 
+    test("an arc is told by its start and its sweep", async () => {
+      const page = await openPage();
+      try {
+        await chooseAndView(page, [sample]);
+        // Torus 16 7 is FA 0 0 1500 750 150 270 0 in the file: from 270°, a quarter round.
+        await searchAndTake(page, "torus", /^line \d+: Torus\t16\t7\t/);
+        await waitForInspector(page, /^arc/);
+        assert.match(await inspectorText(page), /anglesfrom 270°, sweep 90°width/);
+      } finally {
+        await page.close();
+      }
+    });
+
+    test("a byte of 0x80..0x9F reads the same in a found text and in its found listing line", async () => {
+      const page = await openPage();
+      try {
+        const listing = await sampleWithText("byte-0x80.txt", "AB\x80CD");
+        await chooseAndView(page, [listing]);
+        await page.evaluate(() => {
+          const input = document.querySelector(".search input");
+          input.value = "cd";
+          input.dispatchEvent(new Event("input"));
+        });
+        await page.waitFor(() => document.querySelectorAll(".search-results [role=option]").length >= 2);
+        const listed = await page.evaluate(() => [...document.querySelectorAll(".search-results [role=option]")].map((item) => item.textContent));
+        assert.ok(listed.some((text) => /^text “AB\x80CD” on layer /.test(text)), listed.join(" | "));
+        assert.ok(listed.some((text) => /^line \d+: Text\t21\t99\t.*\tAB\x80CD\t/.test(text)), listed.join(" | "));
+      } finally {
+        await page.close();
+      }
+    });
+
+    test("hiding the selected text's layer lets it go; choosing it in the search again shows its layer", async () => {
+      const page = await openPage();
+      try {
+        await chooseAndView(page, [sample]);
+        await searchAndTake(page, "sample", /^text “SAMPLE BOARD”/);
+        await waitForInspector(page, /^text “SAMPLE BOARD”/);
+        const layer = /layer(\d+)/.exec(await inspectorText(page))[1];
+        const switched = `.layers input[data-layer="${layer}"]`;
+        await page.click(switched);
+        await waitForInspector(page, /^Nothing selected/);
+        assert.equal(await page.evaluate(() => document.querySelector(".overlay .highlight").getAttribute("visibility")), "hidden");
+        await searchAndTake(page, "sample", /^text “SAMPLE BOARD”/);
+        await waitForInspector(page, /^text “SAMPLE BOARD”/);
+        assert.equal(await page.evaluate((s) => document.querySelector(s).checked, switched), true);
+      } finally {
+        await page.close();
+      }
+    });
+
+    test("over the whole window the first Escape only leaves it, the second clears the selection", async () => {
+      const page = await openPage();
+      try {
+        await chooseAndView(page, [sample]);
+        await searchAndTake(page, "sample", /^text “SAMPLE BOARD”/);
+        await waitForInspector(page, /^text “SAMPLE BOARD”/);
+        await page.click('li.result button[data-look="full"]');
+        await page.evaluate(() => document.querySelector(".viewport").focus());
+        const state = () => page.evaluate(() => [document.querySelector("li.result .preview").classList.contains("full-window"), document.getElementById("inspector").textContent.slice(0, 20)]);
+        assert.deepEqual(await state(), [true, "text “SAMPLE BOARD”l"]);
+        await page.press("Escape");
+        assert.deepEqual(await state(), [false, "text “SAMPLE BOARD”l"]);
+        await page.press("Escape");
+        await waitForInspector(page, /^Nothing selected/);
+      } finally {
+        await page.close();
+      }
+    });
+
+    for (const [screen, size] of [["desktop", { width: 1280, height: 900 }], ["390×844 phone", { width: 390, height: 844 }]]) {
+      test(`on a ${screen} a text of 3,000 characters, selected, wraps inside the page's width`, async () => {
+        const page = await openPage(size);
+        try {
+          const listing = await sampleWithText(`long-text-${size.width}.txt`, `${"Z".repeat(3000)}rev`);
+          await chooseAndView(page, [listing]);
+          const width = () => page.evaluate(() => ({ scrolled: document.scrollingElement.scrollWidth, window: innerWidth }));
+          const before = await width();
+          assert.ok(before.scrolled <= before.window, `before selecting: ${JSON.stringify(before)}`);
+          await searchAndTake(page, "rev", /ZZZZ/);
+          await waitForInspector(page, /^text “ZZZZ/);
+          const after = await width();
+          assert.ok(after.scrolled <= after.window, `selected: ${JSON.stringify(after)}`);
+        } finally {
+          await page.close();
+        }
+      });
+    }
+
+    test("at the deepest zoom the outline lies a few pixels round the pad's own box on screen", async () => {
+      const page = await openPage();
+      try {
+        const { frame } = await frameOf(sample);
+        await chooseAndView(page, [sample]);
+        await centreViewport(page);
+        // TP1: a round pad 60 mil across at (900, 750).
+        await searchAndTake(page, "TP1", /^line \d+: Punkt\tTP1\t/);
+        await waitForInspector(page, /^pad .*x 900 mil, y 750 mil/);
+        await page.evaluate(() => document.querySelector(".viewport").focus());
+        for (let last = null; ;) {
+          await page.press("+");
+          const scale = await page.evaluate(() => document.querySelector(".viewport").dataset.scale);
+          if (scale === last) break;
+          last = scale;
+        }
+        const a = await screenPoint(page, frame, 870, 780);
+        const b = await screenPoint(page, frame, 930, 720);
+        const mark = await page.evaluate(() => document.querySelector(".overlay .highlight").getBoundingClientRect().toJSON());
+        const pad = { left: a.x, top: a.y, right: b.x, bottom: b.y };
+        assert.ok(pad.right - pad.left > 500, `the pad is ${pad.right - pad.left} px across`);
+        for (const side of ["left", "top", "right", "bottom"]) {
+          assert.ok(Math.abs(mark[side] - pad[side]) <= 6, `the outline's ${side} at ${mark[side]}, the pad's at ${pad[side]}`);
+        }
+      } finally {
+        await page.close();
+      }
+    });
+
     test("Measure from pad centre to pad centre 500 mil apart: 500 mil and 12.7 mm, snapped from off the centres", async () => {
       const page = await openPage();
       try {
@@ -287,6 +433,42 @@ export function describeInspection(engineName) {
         await click(page, await screenPoint(page, frame, 1850, 150));
         await waitForInspector(page, /No listing lines/);
         assert.match(await inspectorText(page), /^pad .*x 1850 mil, y 150 mil/);
+      } finally {
+        await page.close();
+      }
+    });
+
+    test("two listings and two PCB ASCII files: two of two listings converted, two files opened; one named .pcb saves as board.svg", async () => {
+      const page = await openPage();
+      try {
+        const named = path.join(scratch, ".pcb");
+        const second = path.join(scratch, "second.pcb");
+        await copyFile(samplePcb, named);
+        await copyFile(samplePcb, second);
+        await chooseAndView(page, [sample, named, measureBoard, second]);
+        await page.waitFor(() => !document.getElementById("batch").hidden);
+        assert.equal(await page.evaluate(() => document.getElementById("batch").textContent),
+          "2 of 2 listings converted. Opened as PCB ASCII files: .pcb, second.pcb.");
+        await page.evaluate(() => [...document.querySelectorAll("li.result")[1].querySelectorAll(".viewer-tools button")].find((b) => b.textContent === "Save view as SVG").click());
+        await page.waitFor(() => document.querySelectorAll("li.result")[1].querySelector(".saved a.download"));
+        assert.equal(await page.evaluate(() => document.querySelectorAll("li.result")[1].querySelector(".saved a.download").download), "board.svg");
+      } finally {
+        await page.close();
+      }
+    });
+
+    test("a damaged PCB ASCII file opened as it is: what padloom-render says of it, with its name", async () => {
+      const page = await openPage();
+      try {
+        const whole = await readFile(samplePcb, "latin1");
+        const file = path.join(scratch, "truncated.pcb");
+        await writeFile(file, whole.slice(0, whole.indexOf("\n", whole.length >> 1) + 1), "latin1");
+        const native = await promisify(execFile)(nativeRenderer, ["truncated.pcb", "truncated.svg"], { cwd: scratch }).then(() => null, (error) => error.stderr);
+        assert.match(native, /^padloom-render: truncated\.pcb:\d+: /);
+        await page.upload("#listings", [file]);
+        await page.waitFor(() => document.querySelector("li.result .no-drawing"), [], { timeout: 60000 });
+        assert.equal(await page.evaluate(() => document.querySelector("li.result .no-drawing").textContent),
+          `The drawing could not be made: ${native.replace(/^padloom-render: /, "").trimEnd()}.`);
       } finally {
         await page.close();
       }

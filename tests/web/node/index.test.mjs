@@ -195,6 +195,17 @@ describe('query: what a part of the board holds', () => {
     }
   });
 
+  test('built in slices of no time at all: the same boxes, queries and hits', async () => {
+    const sliced = await globalThis.padloomIndex.buildSliced(layers, 0);
+    assert.equal(sliced.count, index.count);
+    for (let id = 0; id < index.count; id++) assert.deepEqual(sliced.box(id), index.box(id));
+    for (const [view, shown] of views) assert.deepEqual([...sliced.query(view, shown)], [...index.query(view, shown)]);
+    for (let i = 0; i < 200; i++) {
+      const x = (i * 37) % 10000, y = (i * 53) % 6000;
+      assert.deepEqual(sliced.hitTest(x, y, 3, null), index.hitTest(x, y, 3, null));
+    }
+  });
+
   function singleOf(id) {
     const { kind, values } = index.element(id);
     return Float64Array.from([kind, ...values]);
