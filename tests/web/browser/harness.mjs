@@ -486,6 +486,16 @@ async function childProcesses(pid) {
   return found;
 }
 
+// Whether the process `pid` runs (one ended but not yet reaped counts as ended).
+async function processRuns(pid) {
+  try {
+    const line = await readFile(`/proc/${pid}/stat`, "utf8");
+    return !/^[ZX]/.test(line.slice(line.lastIndexOf(")") + 2));
+  } catch {
+    return false;
+  }
+}
+
 // Starts WebKitWebDriver on a free port and waits until it answers.
 async function startWebKitDriver(display) {
   for (let attempt = 0; ; attempt++) {
@@ -613,9 +623,18 @@ async function launchWebKit() {
       );
       sessions.add(sessionId);
       const base = `${driver.base}/session/${sessionId}`;
+      // An "unknown error" with no message is what the driver answers when
+      // the browser's end of the command has gone under it: the page's web
+      // process crashed (MiniBrowser says "WebProcess CRASHED"), or MiniBrowser
+      // or its network process ended. Whether MiniBrowser still runs, and what
+      // it and the driver said, tell which.
       const send = (method, route, body) =>
-        command(base, method, route, body).catch((error) => {
-          throw error.webdriver === "no answer" ? withDriverWords(error) : error;
+        command(base, method, route, body).catch(async (error) => {
+          if (error.webdriver === "unknown error" && browser) {
+            error.message += `\nMiniBrowser ${browser.pid} ${(await processRuns(browser.pid)) ? "still runs" : "has ended"}`;
+            note(`${error.message}\n${driver.said()}`);
+          }
+          throw error.webdriver === "no answer" || error.webdriver === "unknown error" ? withDriverWords(error) : error;
         });
       await send("POST", "/timeouts", { script: 120000, pageLoad: 60000 });
       const source = initSource(init);
@@ -627,9 +646,19 @@ async function launchWebKit() {
         });
       const find = async (selector) =>
         Object.values(await send("POST", "/element", { using: "css selector", value: selector }))[0];
+      // WebKitWebDriver answers a navigation once the document is parsed
+      // (readyState "interactive"), before the page's module scripts have
+      // run: a file chosen then fired its change before the page listened,
+      // and the page never saw it. So the load event is waited for here.
       // Classic WebDriver has no script that runs before the page's own: the
-      // init script runs as soon as the document has loaded.
+      // init script runs once the document has loaded.
       const afterLoad = async () => {
+        await send("POST", "/execute/async", {
+          script: `const done = arguments[arguments.length - 1];
+            if (document.readyState === "complete") done();
+            else window.addEventListener("load", () => done(), { once: true });`,
+          args: [],
+        });
         if (source) await send("POST", "/execute/sync", { script: source, args: [] });
       };
       const actions = (list) => send("POST", "/actions", { actions: list });
