@@ -17,7 +17,6 @@
 #include "app/cli/summary.h"
 #include "app/common/consoletext.h"
 #include "app/common/filesystem.h"
-#include "app/common/outputidentity.h"
 #include "app/common/standardstreams.h"
 #include "app/common/version.h"
 #include "convert/convert.h"
@@ -163,7 +162,7 @@ std::string FailurePlace(const Job& job, const padloom::ConversionReport& report
 // Whether the report goes to standard output, named "-" or by its file.
 bool ReportOnStandardOutput(const Options& options) {
     return options.report &&
-           (options.reportPath == "-" || padloom::SameFileAsStandardOutput(options.reportPath));
+           (options.reportPath == "-" || padloom::IsStandardOutput(options.reportPath));
 }
 
 // Runs the job and tells its outcome in entry as well as to the user.
@@ -309,7 +308,7 @@ bool ReportSharesStandardOutput(const Options& options, const std::vector<Job>& 
         destinations.push_back(options.operands[1]);
     }
     const auto isOutput = [](const std::string& path) {
-        return path == "-" || (!path.empty() && padloom::SameFileAsStandardOutput(path));
+        return path == "-" || (!path.empty() && padloom::IsStandardOutput(path));
     };
     if (!isOutput(options.reportPath)) {
         return false;
